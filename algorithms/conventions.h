@@ -1,0 +1,224 @@
+#pragma once
+
+// Rules shared by every generator: how parameters are read, how angles and
+// grids are formed, where random numbers come from and how a part built
+// along +Y is set onto a segment. Generators call these instead of writing
+// their own, so that the same inputs give the same mesh everywhere.
+
+#include "algorithms/AlgorithmParameter.h"
+#include "geometry/Angles.h"
+#include "geometry/Mesh.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <utility>
+#include <vector>
+
+namespace conventions {
+
+using angles::fullTurn;
+using angles::halfTurn;
+using angles::radians;
+
+// ---- parameters ----------------------------------------------------------
+
+// Truncation toward zero (7.9 -> 7, -0.5 -> 0). Values outside int's range
+// (and NaN) would be undefined to convert; they saturate (NaN gives 0).
+inline int toInt(float v)
+{
+    if (!(v == v))
+        return 0;
+    if (v >= 2147483648.0f)
+        return 2147483647;
+    if (v <= -2147483648.0f)
+        return -2147483647 - 1;
+    return static_cast<int>(v);
+}
+
+// pK as a count.
+inline int count(const std::vector<AlgorithmParameter>& params, size_t k)
+{
+    return toInt(params[k].value);
+}
+
+// ---- grid triangulations -------------------------------------------------
+
+// Row-major (A+1) x (B+1) vertices starting at `base`: per cell
+// (a, a+W, a+1) then (a+1, a+W, a+W+1), W = B+1.
+inline void gridTrianglesA(Mesh& mesh, int rows, int cols, uint32_t base = 0)
+{
+    const auto W = static_cast<uint32_t>(cols + 1);
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) {
+            const uint32_t a = base + static_cast<uint32_t>(i) * W + static_cast<uint32_t>(j);
+            mesh.triangles.push_back({a, a + W, a + 1});
+            mesh.triangles.push_back({a + 1, a + W, a + W + 1});
+        }
+    }
+}
+
+// Row-major n x n vertices starting at `base`: per cell
+// (k, k+n, k+n+1) then (k, k+n+1, k+1).
+inline void gridTrianglesB(Mesh& mesh, int n, uint32_t base = 0)
+{
+    const auto un = static_cast<uint32_t>(n);
+    for (int i = 0; i + 1 < n; ++i) {
+        for (int j = 0; j + 1 < n; ++j) {
+            const uint32_t k = base + static_cast<uint32_t>(i) * un + static_cast<uint32_t>(j);
+            mesh.triangles.push_back({k, k + un, k + un + 1});
+            mesh.triangles.push_back({k, k + un + 1, k + 1});
+        }
+    }
+}
+
+// ---- random sources ------------------------------------------------------
+
+// Seeded from the operating system on every use: results differ per call.
+inline std::mt19937 freshTwister()
+{
+    std::random_device device;
+    return std::mt19937(device());
+}
+
+// Same mesh on every call.
+inline std::mt19937 fixedTwister()
+{
+    return std::mt19937(42u);
+}
+
+// Seeded with int(value) modulo 2^32.
+inline std::mt19937 seededTwister(float value)
+{
+    return std::mt19937(static_cast<uint32_t>(toInt(value)));
+}
+
+// One output as a float in [0, 1): rounded to float, scaled by 2^-32, kept below 1.
+inline float unitFloat(std::mt19937& g)
+{
+    const float u = static_cast<float>(g()) * 2.3283064365386963e-10f;
+    return u >= 1.0f ? 0.99999994f : u;
+}
+
+// Uniform float in [a, b).
+inline float uniformFloat(std::mt19937& g, float a, float b)
+{
+    return (b - a) * unitFloat(g) + a;
+}
+
+// Two outputs as a double in [0, 1), the first the low word.
+inline double unitDouble(std::mt19937& g)
+{
+    const double lo = static_cast<double>(g());
+    const double hi = static_cast<double>(g());
+    const double u = (lo + hi * 4294967296.0) / 18446744073709551616.0;
+    return u >= 1.0 ? 0.99999999999999989 : u;
+}
+
+inline double uniformDouble(std::mt19937& g, double a, double b)
+{
+    return (b - a) * unitDouble(g) + a;
+}
+
+// Uniform integer in [0, m), 1 <= m <= 2^32: multiply and shift with rejection.
+inline uint64_t drawBelow(std::mt19937& g, uint64_t m)
+{
+    uint64_t product = static_cast<uint64_t>(g()) * m;
+    uint32_t low = static_cast<uint32_t>(product);
+    if (low < m) {
+        const auto threshold = static_cast<uint32_t>((4294967296ull - m) % m);
+        while (low < threshold) {
+            product = static_cast<uint64_t>(g()) * m;
+            low = static_cast<uint32_t>(product);
+        }
+    }
+    return product >> 32;
+}
+
+// Uniform integer in [lo, hi], both inclusive, hi - lo < 2^32 - 1.
+inline int uniformInt(std::mt19937& g, int lo, int hi)
+{
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
+    return static_cast<int>(static_cast<int64_t>(lo) + static_cast<int64_t>(drawBelow(g, span)));
+}
+
+// Fisher-Yates as the standard library's shuffle does it over a 32-bit
+// generator: for small ranges two positions come from one draw.
+template <class T>
+void shuffle(std::vector<T>& items, std::mt19937& g)
+{
+    const uint64_t n = items.size();
+    if (n < 2)
+        return;
+    if (4294967295ull / n >= n) {
+        uint64_t i = 1;
+        if (n % 2 == 0) {
+            std::swap(items[i], items[drawBelow(g, 2)]);
+            ++i;
+        }
+        while (i != n) {
+            const uint64_t range = i + 1;
+            const uint64_t r = drawBelow(g, range * (range + 1));
+            std::swap(items[i], items[r / (range + 1)]);
+            ++i;
+            std::swap(items[i], items[r % (range + 1)]);
+            ++i;
+        }
+        return;
+    }
+    for (uint64_t i = 1; i < n; ++i)
+        std::swap(items[i], items[drawBelow(g, i + 1)]);
+}
+
+// The C library's generator, never seeded: r * 2^-31 in single precision,
+// kept below 1 (the largest outputs round up to 2^31 as floats).
+inline float crandUnit()
+{
+    const float u = static_cast<float>(std::rand()) * 4.656612873077393e-10f;
+    return u >= 1.0f ? 0.99999994f : u;
+}
+
+// ---- oriented placement ---------------------------------------------------
+
+// Turns a part built along +Y so that +Y points along the unit direction d
+// (positions and normals alike), then moves its origin to `at`.
+inline void orientAlong(Mesh& part, const Vec3& d, const Vec3& at)
+{
+    // Rotation taking (0,1,0) to d about the axis (0,1,0) x d.
+    const float c = d.y;
+    Vec3 axis(d.z, 0.0f, -d.x);
+    const float s = axis.length();
+    auto rotate = [&](const Vec3& v) -> Vec3 {
+        if (s < 1e-6f)
+            return c >= 0.0f ? v : Vec3(v.x, -v.y, -v.z); // half turn about X
+        const Vec3 k(axis.x / s, axis.y / s, axis.z / s);
+        const float kv = k.dot(v);
+        const Vec3 kxv = k.cross(v);
+        return v * c + kxv * s + k * (kv * (1.0f - c));
+    };
+    for (Vertex& v : part.vertices) {
+        v.position = rotate(v.position) + at;
+        v.normal = rotate(v.normal);
+    }
+}
+
+// A centred +Y cylinder of height L spanning p .. p + d*L.
+inline void placeCylinder(Mesh& cylinder, const Vec3& p, const Vec3& d, float L)
+{
+    orientAlong(cylinder, d, p + d * (L * 0.5f));
+}
+
+// A +Y cone (base at its origin, apex at +L) with base at p and apex at p + d*L.
+inline void placeCone(Mesh& cone, const Vec3& p, const Vec3& d)
+{
+    orientAlong(cone, d, p);
+}
+
+// Appends part to result exactly as Mesh::merge does.
+inline void append(Mesh& result, const Mesh& part)
+{
+    result.merge(part);
+}
+
+} // namespace conventions

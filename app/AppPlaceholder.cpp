@@ -1,0 +1,2 @@
+// The window's sources join this library as they are written.
+namespace ovolan_app_placeholder {}

@@ -1,0 +1,47 @@
+#include "geometry/Mesh.h"
+#include "geometry/MeshGenerator.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A closed-ish grid of about n triangles, enough to stress the kernel's loops.
+Mesh gridMesh(int cells)
+{
+    Mesh mesh;
+    for (int i = 0; i <= cells; ++i)
+        for (int j = 0; j <= cells; ++j)
+            mesh.vertices.emplace_back(Vec3(static_cast<float>(i), std::sin(0.1f * i * j), static_cast<float>(j)));
+    const auto W = static_cast<uint32_t>(cells + 1);
+    for (int i = 0; i < cells; ++i)
+        for (int j = 0; j < cells; ++j) {
+            const uint32_t a = static_cast<uint32_t>(i) * W + static_cast<uint32_t>(j);
+            mesh.triangles.push_back({a, a + W, a + 1});
+            mesh.triangles.push_back({a + 1, a + W, a + W + 1});
+        }
+    return mesh;
+}
+
+void BM_ComputeNormals(benchmark::State& state)
+{
+    Mesh mesh = gridMesh(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        mesh.computeNormals();
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mesh.triangles.size()));
+}
+BENCHMARK(BM_ComputeNormals)->Arg(100)->Arg(700);
+
+void BM_Subdivide(benchmark::State& state)
+{
+    const Mesh base = gridMesh(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        Mesh mesh = base;
+        MeshGenerator::subdivide(mesh, 1);
+        benchmark::DoNotOptimize(mesh.triangles.data());
+    }
+}
+BENCHMARK(BM_Subdivide)->Arg(100)->Arg(300);
+
+} // namespace

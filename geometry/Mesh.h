@@ -1,0 +1,46 @@
+#pragma once
+
+#include "geometry/Vec3.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal{0.0f, 0.0f, 0.0f};
+    Vec3 color{1.0f, 1.0f, 1.0f};
+    float uv[2] = {0.0f, 0.0f};
+
+    Vertex() = default;
+    explicit Vertex(const Vec3& p) : position(p) {}
+    Vertex(const Vec3& p, const Vec3& n) : position(p), normal(n) {}
+};
+
+struct Triangle {
+    uint32_t i0 = 0;
+    uint32_t i1 = 0;
+    uint32_t i2 = 0;
+
+    constexpr bool operator==(const Triangle&) const = default;
+};
+
+// A triangle list over an unwelded vertex list. Every index must be below
+// the vertex count; nothing checks it.
+class Mesh {
+public:
+    std::vector<Vertex> vertices;
+    std::vector<Triangle> triangles;
+    std::string name = "Mesh";
+
+    // Area-weighted vertex normals; a vertex without (non-degenerate) faces gets (0,0,0).
+    void computeNormals();
+    // Scale, rotate Z then Y then X (radians), translate; then computeNormals.
+    void transform(const Vec3& translation, const Vec3& scale = Vec3(1.0f, 1.0f, 1.0f),
+                   const Vec3& rotation = Vec3(0.0f, 0.0f, 0.0f));
+    // Appends other's vertices and its triangles re-indexed.
+    void merge(const Mesh& other);
+    void getBounds(Vec3& min, Vec3& max) const;
+    // Empties both lists, gives back their storage and leaves the name empty.
+    void clear();
+};

@@ -1,0 +1,89 @@
+#include "algorithms/AlgorithmLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using T = AlgorithmLibrary::AlgorithmType;
+
+TEST(AlgorithmLibrary, RegistersEveryTypeOnceInOrder)
+{
+    const AlgorithmLibrary library;
+    const auto types = library.getAllRegisteredTypes();
+    ASSERT_EQ(types.size(), 141u);
+    for (int i = 0; i < 141; ++i)
+        EXPECT_EQ(types[i], static_cast<T>(i));
+
+    const auto names = library.getAllAlgorithmNames();
+    ASSERT_EQ(names.size(), 141u);
+    EXPECT_EQ(names.front(), "Sphere");
+    EXPECT_EQ(names.back(), "ICP Align");
+    EXPECT_EQ(library.getAlgorithm(T::GeodesicDome).name, "Geodesic Dome");
+}
+
+TEST(AlgorithmLibrary, EveryEntryIsConsistent)
+{
+    const AlgorithmLibrary library;
+    for (int i = 0; i < 141; ++i) {
+        const auto& a = library.getAlgorithm(static_cast<T>(i));
+        EXPECT_EQ(a.type, static_cast<T>(i));
+        EXPECT_FALSE(a.name.empty()) << i;
+        EXPECT_FALSE(a.description.empty()) << i;
+        EXPECT_TRUE(static_cast<bool>(a.generator)) << i;
+        EXPECT_GE(a.parameters.size(), 1u) << i;
+        EXPECT_LE(a.parameters.size(), 6u) << i;
+        for (const AlgorithmParameter& p : a.parameters) {
+            EXPECT_LE(p.min, p.max) << a.name << " " << p.name;
+            EXPECT_GE(p.value, p.min) << a.name << " " << p.name;
+            EXPECT_LE(p.value, p.max) << a.name << " " << p.name;
+            EXPECT_GT(p.step, 0.0f) << a.name << " " << p.name;
+        }
+    }
+}
+
+TEST(AlgorithmLibrary, SpotChecksOfTranscribedNumbers)
+{
+    const AlgorithmLibrary library;
+    const auto& sphere = library.getAlgorithm(T::PrimSphere).parameters;
+    ASSERT_EQ(sphere.size(), 2u);
+    EXPECT_EQ(sphere[0].name, "Radius");
+    EXPECT_EQ(sphere[0].min, 0.1f);
+    EXPECT_EQ(sphere[1].value, 40.0f);
+    EXPECT_EQ(sphere[1].max, 64.0f);
+
+    const auto& translate = library.getAlgorithm(T::ModTranslate).parameters;
+    ASSERT_EQ(translate.size(), 3u);
+    EXPECT_EQ(translate[0].min, -5.0f);
+    EXPECT_EQ(library.getAlgorithm(T::MobiusStrip).name, "Möbius Strip");
+}
+
+TEST(AlgorithmLibrary, UnknownTypesGivePlaceholders)
+{
+    AlgorithmLibrary library;
+    const auto& a = library.getAlgorithm(static_cast<T>(141));
+    const auto& b = library.getAlgorithm(static_cast<T>(-1));
+    EXPECT_EQ(&a, &b);
+    EXPECT_EQ(a.name, "Unknown");
+    EXPECT_EQ(a.description, "Unknown algorithm");
+    EXPECT_EQ(a.type, T::PrimSphere);
+    EXPECT_TRUE(a.parameters.empty());
+    EXPECT_FALSE(static_cast<bool>(a.generator));
+
+    const Mesh m = library.generate(static_cast<T>(141), a.parameters);
+    EXPECT_TRUE(m.vertices.empty());
+    EXPECT_TRUE(m.triangles.empty());
+    EXPECT_EQ(m.name, "Mesh");
+}
+
+TEST(AlgorithmLibrary, GenerateUsesTheCallersListAndLeavesEntryUnchanged)
+{
+    AlgorithmLibrary library;
+    auto params = library.getAlgorithm(T::PrimSphere).parameters;
+    params[0].value = 3.0f;
+    library.generate(T::PrimSphere, params);
+    EXPECT_EQ(library.getAlgorithm(T::PrimSphere).parameters[0].value, 1.0f);
+}
+
+} // namespace

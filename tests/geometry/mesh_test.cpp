@@ -1,0 +1,300 @@
+#include "geometry/Mesh.h"
+#include "geometry/MeshGenerator.h"
+#include "support/MeshChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+Mesh singleTriangle()
+{
+    Mesh m;
+    m.vertices = {Vertex(Vec3(0, 0, 0)), Vertex(Vec3(1, 0, 0)), Vertex(Vec3(0, 1, 0))};
+    m.triangles = {{0, 1, 2}};
+    return m;
+}
+
+// A closed icosahedron with shared vertices.
+Mesh sharedIcosahedron()
+{
+    const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
+    Mesh m;
+    const Vec3 p[12] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                        {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    for (const Vec3& v : p)
+        m.vertices.emplace_back(v);
+    m.triangles = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                   {11, 10, 2}, {10, 7, 6}, {7, 1, 8}, {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                   {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    return m;
+}
+
+TEST(Mesh, NewMeshIsEmptyAndNamedMesh)
+{
+    Mesh m;
+    EXPECT_TRUE(m.vertices.empty());
+    EXPECT_TRUE(m.triangles.empty());
+    EXPECT_EQ(m.name, "Mesh");
+
+    const Vertex v(Vec3(1, 2, 3));
+    EXPECT_EQ(v.normal, Vec3(0, 0, 0));
+    EXPECT_EQ(v.color, Vec3(1, 1, 1));
+    EXPECT_EQ(v.uv[0], 0.0f);
+    EXPECT_EQ(v.uv[1], 0.0f);
+    static_assert(sizeof(Vertex) == 11 * sizeof(float));
+}
+
+TEST(Mesh, CrossIsRightHanded)
+{
+    EXPECT_EQ(Vec3(1, 0, 0).cross(Vec3(0, 1, 0)), Vec3(0, 0, 1));
+    EXPECT_EQ(Vec3(0, 1, 0).cross(Vec3(0, 0, 1)), Vec3(1, 0, 0));
+    EXPECT_FLOAT_EQ(Vec3(3, 4, 0).length(), 5.0f);
+    EXPECT_FLOAT_EQ(Vec3(1, 2, 3).dot(Vec3(4, 5, 6)), 32.0f);
+}
+
+TEST(Mesh, ComputeNormalsFollowsWindingAndWeighsByArea)
+{
+    Mesh m = singleTriangle();
+    m.computeNormals();
+    for (const Vertex& v : m.vertices)
+        EXPECT_EQ(v.normal, Vec3(0, 0, 1));
+
+    // Two faces sharing vertex 0: the larger one dominates the sum.
+    Mesh w;
+    w.vertices = {Vertex(Vec3(0, 0, 0)), Vertex(Vec3(2, 0, 0)), Vertex(Vec3(0, 2, 0)), Vertex(Vec3(0, 0, 1))};
+    w.triangles = {{0, 1, 2}, {0, 3, 1}};
+    w.computeNormals();
+    const Vec3 n = w.vertices[0].normal;
+    EXPECT_NEAR(n.length(), 1.0f, 1e-6f);
+    // (0,0,4) from the first face plus (0,2,0) from the second
+    EXPECT_NEAR(n.z, 2.0f / std::sqrt(5.0f), 1e-6f);
+    EXPECT_NEAR(n.y, 1.0f / std::sqrt(5.0f), 1e-6f);
+}
+
+TEST(Mesh, ComputeNormalsZeroesUnusedAndDegenerate)
+{
+    Mesh m = singleTriangle();
+    m.vertices.emplace_back(Vec3(5, 5, 5), Vec3(1, 0, 0)); // unused, had a normal
+    m.computeNormals();
+    EXPECT_EQ(m.vertices[3].normal, Vec3(0, 0, 0));
+
+    Mesh collinear;
+    collinear.vertices = {Vertex(Vec3(0, 0, 0), Vec3(0, 1, 0)), Vertex(Vec3(1, 1, 1)), Vertex(Vec3(2, 2, 2))};
+    collinear.triangles = {{0, 1, 2}};
+    collinear.computeNormals();
+    for (const Vertex& v : collinear.vertices)
+        EXPECT_EQ(v.normal, Vec3(0, 0, 0));
+}
+
+TEST(Mesh, EmptyMeshOperationsStayEmpty)
+{
+    Mesh m;
+    m.computeNormals();
+    m.transform(Vec3(1, 2, 3), Vec3(2, 2, 2), Vec3(1, 1, 1));
+    MeshGenerator::subdivide(m, 3);
+    MeshGenerator::extrude(m, Vec3(0, 1, 0), 2.0f);
+    EXPECT_TRUE(m.vertices.empty());
+    EXPECT_TRUE(m.triangles.empty());
+    Vec3 lo(9, 9, 9), hi(9, 9, 9);
+    m.getBounds(lo, hi);
+    EXPECT_EQ(lo, Vec3(0, 0, 0));
+    EXPECT_EQ(hi, Vec3(0, 0, 0));
+}
+
+struct RotationCase {
+    Vec3 rotation;
+    Vec3 from;
+    Vec3 to;
+};
+
+TEST(Mesh, TransformRotatesZThenYThenX)
+{
+    const float h = static_cast<float>(3.141592653589793 / 2);
+    const RotationCase cases[] = {
+        {{0, h, 0}, {1, 0, 0}, {0, 0, -1}},
+        {{0, 0, h}, {1, 0, 0}, {0, 1, 0}},
+        {{h, 0, 0}, {0, 1, 0}, {0, 0, 1}},
+    };
+    for (const RotationCase& c : cases) {
+        Mesh m;
+        m.vertices.emplace_back(c.from);
+        m.transform(Vec3(0, 0, 0), Vec3(1, 1, 1), c.rotation);
+        EXPECT_VEC3_NEAR(m.vertices[0].position, c.to, 1e-6f);
+        EXPECT_EQ(m.vertices[0].normal, Vec3(0, 0, 0)); // no triangles: normals cleared
+    }
+
+    // Scale before rotation, translation last; colours untouched.
+    Mesh m;
+    m.vertices.emplace_back(Vec3(1, 0, 0));
+    m.vertices[0].color = Vec3(0.25f, 0.5f, 0.75f);
+    m.transform(Vec3(10, 0, 0), Vec3(2, 1, 1), Vec3(0, 0, h));
+    EXPECT_VEC3_NEAR(m.vertices[0].position, Vec3(10, 2, 0), 1e-6f);
+    EXPECT_EQ(m.vertices[0].color, Vec3(0.25f, 0.5f, 0.75f));
+}
+
+TEST(Mesh, MergeReindexesAndKeepsName)
+{
+    Mesh five;
+    for (int i = 0; i < 5; ++i)
+        five.vertices.emplace_back(Vec3(static_cast<float>(i), 0, 0));
+    five.triangles = {{0, 1, 2}, {2, 3, 4}};
+    five.name = "five";
+
+    Mesh empty;
+    empty.name = "receiver";
+    empty.merge(five);
+    EXPECT_EQ(empty.name, "receiver");
+    EXPECT_EQ(empty.triangles, five.triangles);
+
+    Mesh eight;
+    for (int i = 0; i < 8; ++i)
+        eight.vertices.emplace_back(Vec3(0, static_cast<float>(i), 0));
+    eight.triangles = {{0, 1, 2}};
+    eight.merge(five);
+    ASSERT_EQ(eight.vertices.size(), 13u);
+    ASSERT_EQ(eight.triangles.size(), 3u);
+    EXPECT_EQ(eight.triangles[1], (Triangle{8, 9, 10}));
+    EXPECT_EQ(eight.triangles[2], (Triangle{10, 11, 12}));
+    EXPECT_TRUE(meshchecks::indicesValid(eight));
+}
+
+TEST(Mesh, BoundsCoverEveryVertexUsedOrNot)
+{
+    Mesh m;
+    m.vertices = {Vertex(Vec3(1, -2, 3)), Vertex(Vec3(-4, 5, 0)), Vertex(Vec3(0, 0, -6))};
+    Vec3 lo, hi;
+    m.getBounds(lo, hi);
+    EXPECT_EQ(lo, Vec3(-4, -2, -6));
+    EXPECT_EQ(hi, Vec3(1, 5, 3));
+}
+
+TEST(Mesh, ClearReleasesStorageAndEmptiesName)
+{
+    Mesh m = singleTriangle();
+    m.clear();
+    EXPECT_EQ(m.vertices.capacity(), 0u);
+    EXPECT_EQ(m.triangles.capacity(), 0u);
+    EXPECT_EQ(m.name, "");
+}
+
+TEST(Mesh, CopiesAreDeep)
+{
+    Mesh a = singleTriangle();
+    Mesh b = a;
+    b.vertices[0].position.x = 42;
+    b.name = "b";
+    EXPECT_EQ(a.vertices[0].position.x, 0.0f);
+    EXPECT_EQ(a.name, "Mesh");
+}
+
+TEST(MeshOperations, SubdivideCounts)
+{
+    struct Case {
+        Mesh mesh;
+        int iterations;
+        size_t vertices;
+        size_t triangles;
+    };
+    Mesh pointsOnly;
+    pointsOnly.vertices = {Vertex(Vec3(0, 0, 0)), Vertex(Vec3(1, 0, 0))};
+    const Case cases[] = {
+        {singleTriangle(), 0, 3, 1},        {singleTriangle(), -2, 3, 1},        {singleTriangle(), 1, 6, 4},
+        {sharedIcosahedron(), 1, 42, 80},   {sharedIcosahedron(), 2, 162, 320},  {pointsOnly, 3, 2, 0},
+    };
+    for (const Case& c : cases) {
+        Mesh m = c.mesh;
+        MeshGenerator::subdivide(m, c.iterations);
+        EXPECT_EQ(m.vertices.size(), c.vertices) << c.iterations;
+        EXPECT_EQ(m.triangles.size(), c.triangles) << c.iterations;
+        EXPECT_TRUE(meshchecks::indicesValid(m));
+    }
+}
+
+TEST(MeshOperations, SubdivideOrderAndMidpoints)
+{
+    Mesh m = singleTriangle();
+    m.vertices[0].normal = Vec3(0, 0, 1);
+    m.vertices[1].normal = Vec3(0, 0, -1); // cancels: midpoint normal must be zero
+    m.vertices[0].color = Vec3(0, 0, 0);
+    m.vertices[1].uv[0] = 1.0f;
+    MeshGenerator::subdivide(m, 1);
+    // midpoints created in the order ab, bc, ca
+    EXPECT_EQ(m.vertices[3].position, Vec3(0.5f, 0, 0));
+    EXPECT_EQ(m.vertices[4].position, Vec3(0.5f, 0.5f, 0));
+    EXPECT_EQ(m.vertices[5].position, Vec3(0, 0.5f, 0));
+    EXPECT_EQ(m.vertices[3].normal, Vec3(0, 0, 0));
+    EXPECT_EQ(m.vertices[3].color, Vec3(0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(m.vertices[3].uv[0], 0.5f);
+    const Triangle expected[] = {{0, 3, 5}, {1, 4, 3}, {2, 5, 4}, {3, 4, 5}};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(m.triangles[i], expected[i]);
+}
+
+TEST(MeshOperations, ExtrudeCopiesVerticesOnly)
+{
+    Mesh m = singleTriangle();
+    m.vertices[1].normal = Vec3(0, 1, 0);
+    MeshGenerator::extrude(m, Vec3(0, 0, 1), 2.0f);
+    ASSERT_EQ(m.vertices.size(), 6u);
+    EXPECT_EQ(m.triangles.size(), 1u);
+    EXPECT_EQ(m.vertices[4].position, Vec3(1, 0, 2));
+    EXPECT_EQ(m.vertices[4].normal, Vec3(0, 1, 0));
+}
+
+TEST(MeshOperations, LatheBandAndEdgeCases)
+{
+    const std::vector<Vec3> upward = {{1, 0, 0}, {1, 1, 0}, {1, 2, 0}};
+    Mesh m = MeshGenerator::lathe(upward, 8);
+    EXPECT_EQ(m.vertices.size(), 24u);
+    EXPECT_EQ(m.triangles.size(), 8u * 2u * 2u);
+    EXPECT_TRUE(meshchecks::wellFormed(m));
+    // Upward profile at +x: normals point toward the axis.
+    EXPECT_LT(m.vertices[1].normal.x, -0.9f);
+    // Downward profile: outward.
+    Mesh down = MeshGenerator::lathe({{1, 2, 0}, {1, 1, 0}, {1, 0, 0}}, 8);
+    EXPECT_GT(down.vertices[1].normal.x, 0.9f);
+
+    EXPECT_TRUE(MeshGenerator::lathe(upward, 0).vertices.empty());
+    EXPECT_TRUE(MeshGenerator::lathe(upward, -3).vertices.empty());
+
+    Mesh point = MeshGenerator::lathe({{1, 0, 0}}, 6);
+    EXPECT_EQ(point.vertices.size(), 6u);
+    EXPECT_TRUE(point.triangles.empty());
+
+    Mesh one = MeshGenerator::lathe(upward, 1);
+    for (const Vertex& v : one.vertices)
+        EXPECT_EQ(v.normal, Vec3(0, 0, 0));
+}
+
+TEST(MeshOperations, LoftJoinsClosedProfiles)
+{
+    const std::vector<Vec3> square0 = {{1, 0, 1}, {-1, 0, 1}, {-1, 0, -1}, {1, 0, -1}};
+    std::vector<Vec3> square1 = square0;
+    for (Vec3& p : square1)
+        p.y = 1;
+
+    Mesh single = MeshGenerator::loft({square0});
+    EXPECT_EQ(single.vertices.size(), 4u);
+    EXPECT_TRUE(single.triangles.empty());
+    for (const Vertex& v : single.vertices)
+        EXPECT_EQ(v.normal, Vec3(0, 0, 0));
+
+    Mesh two = MeshGenerator::loft({square0, square1});
+    EXPECT_EQ(two.vertices.size(), 8u);
+    EXPECT_EQ(two.triangles.size(), 8u);
+    EXPECT_EQ(two.triangles[0], (Triangle{0, 4, 1}));
+    EXPECT_EQ(two.triangles[1], (Triangle{1, 4, 5}));
+    EXPECT_TRUE(meshchecks::wellFormed(two));
+
+    EXPECT_TRUE(MeshGenerator::loft({}).vertices.empty());
+}
+
+TEST(MeshOperations, LoftWithShorterProfileStaysInRange)
+{
+    Mesh m = MeshGenerator::loft({{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}}});
+    EXPECT_TRUE(meshchecks::indicesValid(m));
+}
+
+} // namespace
