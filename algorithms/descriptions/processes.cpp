@@ -1,0 +1,6 @@
+#include "algorithms/AlgorithmDescriptions.h"
+
+void addProcessDescriptions(QMap<QString, QString>& descriptions)
+{
+    (void)descriptions;
+}

@@ -1,0 +1,6 @@
+#include "algorithms/AlgorithmDescriptions.h"
+
+void addShapeDescriptions(QMap<QString, QString>& descriptions)
+{
+    (void)descriptions;
+}
