@@ -1,5 +1,6 @@
-// Every registered generator, at its defaults and at both ends of every
-// range, must give a mesh whose indices are in range and whose numbers are finite.
+// Every registered generator, at its catalogue defaults and at the values the
+// window's sliders give at positions 0, 50 and 100, must give a mesh whose
+// indices are in range and whose numbers are finite.
 #include "algorithms/AlgorithmLibrary.h"
 #include "support/MeshChecks.h"
 
@@ -11,7 +12,7 @@ using T = AlgorithmLibrary::AlgorithmType;
 
 class GeneratorSweep : public ::testing::TestWithParam<int> {};
 
-TEST_P(GeneratorSweep, DefaultsAndRangeEndsGiveWellFormedMeshes)
+TEST_P(GeneratorSweep, DefaultsAndSliderPositionsGiveWellFormedMeshes)
 {
     AlgorithmLibrary library;
     const T type = static_cast<T>(GetParam());
@@ -21,13 +22,12 @@ TEST_P(GeneratorSweep, DefaultsAndRangeEndsGiveWellFormedMeshes)
     const Mesh atDefaults = library.generate(type, params);
     EXPECT_TRUE(meshchecks::wellFormed(atDefaults)) << algorithm.name << " at defaults";
 
-    for (auto end : {&AlgorithmParameter::min, &AlgorithmParameter::max}) {
-        auto edge = algorithm.parameters;
-        for (AlgorithmParameter& p : edge)
-            p.value = p.*end;
-        const Mesh m = library.generate(type, edge);
-        EXPECT_TRUE(meshchecks::wellFormed(m))
-            << algorithm.name << (end == &AlgorithmParameter::min ? " at minimums" : " at maximums");
+    for (int position : {0, 50, 100}) {
+        auto slid = algorithm.parameters;
+        for (AlgorithmParameter& p : slid)
+            p.value = sliderValue(position, p.min, p.max);
+        const Mesh m = library.generate(type, slid);
+        EXPECT_TRUE(meshchecks::wellFormed(m)) << algorithm.name << " at slider position " << position;
     }
 }
 
