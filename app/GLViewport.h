@@ -6,6 +6,7 @@
 #include <QOpenGLWidget>
 #include <QPoint>
 
+#include <array>
 #include <vector>
 
 class QMouseEvent;
@@ -45,6 +46,9 @@ public:
     // Fills out with the draw array of mesh (9 floats per kept corner);
     // degenerate triangles are skipped. Needs no GL context.
     static void buildVertexData(const Mesh& mesh, std::vector<float>& out);
+    // Column-major 45-degree perspective for a view of width x height pixels
+    // (near 0.1, far 100); an empty side counts as one pixel.
+    static std::array<float, 16> projection(int width, int height);
 
     // View state. The window writes wireframe, renderMode and zoom directly
     // and then schedules a repaint.
