@@ -1,0 +1,224 @@
+// OBJ, STL, PLY and JSON.
+#include "export/MeshExporter.h"
+#include "export/ProductIdentity.h"
+#include "export/WriteFile.h"
+
+#include <cmath>
+
+namespace {
+
+void putVec(OutputBuffer& out, const Vec3& v, std::string_view separator)
+{
+    out << v.x << separator << v.y << separator << v.z;
+}
+
+// 255·c truncated, kept within the uchar the header declares; NaN gives 0.
+int colourByte(float c)
+{
+    const float scaled = 255.0f * c;
+    if (!(scaled > 0.0f))
+        return 0;
+    if (scaled >= 255.0f)
+        return 255;
+    return static_cast<int>(scaled);
+}
+
+// Length of the well-formed UTF-8 sequence at s[i], or 0 when it is not one.
+std::size_t utf8Length(std::string_view s, std::size_t i)
+{
+    const auto b0 = static_cast<unsigned char>(s[i]);
+    std::size_t len = 0;
+    uint32_t lowest = 0;
+    uint32_t cp = 0;
+    if (b0 < 0x80)
+        return 1;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2, lowest = 0x80, cp = b0 & 0x1Fu;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3, lowest = 0x800, cp = b0 & 0x0Fu;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4, lowest = 0x10000, cp = b0 & 0x07u;
+    } else {
+        return 0;
+    }
+    if (i + len > s.size())
+        return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if ((b & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b & 0x3Fu);
+    }
+    if (cp < lowest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+// A JSON string body: quotes, backslashes and control characters escaped;
+// bytes that are not UTF-8 become U+FFFD, since JSON text must be UTF-8.
+std::string jsonEscaped(std::string_view s)
+{
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            const std::size_t len = utf8Length(s, i);
+            if (len == 0) {
+                out += "\xEF\xBF\xBD";
+                ++i;
+            } else {
+                out.append(s.substr(i, len));
+                i += len;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+            } else {
+                out += static_cast<char>(c);
+            }
+        }
+        ++i;
+    }
+    return out;
+}
+
+} // namespace
+
+bool MeshExporter::exportOBJ(const std::string& path, const Mesh& mesh)
+{
+    return writeFile(path, [&](OutputBuffer& out) {
+        out << "# Exported from " << identity::kProductUrl << '\n'
+            << "# Vertices: " << mesh.vertices.size() << '\n'
+            << "# Faces: " << mesh.triangles.size() << "\n\n"
+            << "o " << lineSafeName(mesh.name) << "\n\n";
+        for (const Vertex& v : mesh.vertices) {
+            out << "v ";
+            putVec(out, v.position, " ");
+            out << '\n';
+        }
+        out << '\n';
+        for (const Vertex& v : mesh.vertices) {
+            out << "vn ";
+            putVec(out, v.normal, " ");
+            out << '\n';
+        }
+        out << '\n';
+        for (const Vertex& v : mesh.vertices)
+            out << "vt " << v.uv[0] << ' ' << v.uv[1] << '\n';
+        out << '\n';
+        // One index serves position, uv and normal alike.
+        for (const Triangle& t : mesh.triangles) {
+            const uint64_t a = uint64_t{t.i0} + 1, b = uint64_t{t.i1} + 1, c = uint64_t{t.i2} + 1;
+            out << "f " << a << '/' << a << '/' << a << ' ' << b << '/' << b << '/' << b << ' ' << c
+                << '/' << c << '/' << c << '\n';
+        }
+    });
+}
+
+bool MeshExporter::exportSTL(const std::string& path, const Mesh& mesh)
+{
+    const std::string name = lineSafeName(mesh.name);
+    return writeFile(path, [&](OutputBuffer& out) {
+        out << "solid " << name << '\n';
+        for (const Triangle& t : mesh.triangles) {
+            const Vec3& p0 = mesh.vertices[t.i0].position;
+            const Vec3& p1 = mesh.vertices[t.i1].position;
+            const Vec3& p2 = mesh.vertices[t.i2].position;
+            // The facet normal follows the winding, whatever the stored normals say.
+            const Vec3 e1 = p1 - p0;
+            const Vec3 e2 = p2 - p0;
+            Vec3 n(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
+            const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+            if (len > 0.0f)
+                n = Vec3(n.x / len, n.y / len, n.z / len);
+            out << "  facet normal ";
+            putVec(out, n, " ");
+            out << "\n    outer loop\n";
+            for (const Vec3* p : {&p0, &p1, &p2}) {
+                out << "      vertex ";
+                putVec(out, *p, " ");
+                out << '\n';
+            }
+            out << "    endloop\n  endfacet\n";
+        }
+        out << "endsolid " << name << '\n';
+    });
+}
+
+bool MeshExporter::exportPLY(const std::string& path, const Mesh& mesh)
+{
+    return writeFile(path, [&](OutputBuffer& out) {
+        out << "ply\n"
+               "format ascii 1.0\n"
+               "comment Exported from "
+            << identity::kProductUrl << '\n'
+            << "element vertex " << mesh.vertices.size() << '\n'
+            << "property float x\n"
+               "property float y\n"
+               "property float z\n"
+               "property float nx\n"
+               "property float ny\n"
+               "property float nz\n"
+               "property uchar red\n"
+               "property uchar green\n"
+               "property uchar blue\n"
+               "element face "
+            << mesh.triangles.size() << '\n'
+            << "property list uchar int vertex_indices\n"
+               "end_header\n";
+        for (const Vertex& v : mesh.vertices) {
+            putVec(out, v.position, " ");
+            out << ' ';
+            putVec(out, v.normal, " ");
+            out << ' ' << colourByte(v.color.x) << ' ' << colourByte(v.color.y) << ' '
+                << colourByte(v.color.z) << '\n';
+        }
+        for (const Triangle& t : mesh.triangles)
+            out << "3 " << t.i0 << ' ' << t.i1 << ' ' << t.i2 << '\n';
+    });
+}
+
+bool MeshExporter::exportJSON(const std::string& path, const Mesh& mesh)
+{
+    return writeFile(path, [&](OutputBuffer& out) {
+        out << "{\n"
+            << "  \"name\": \"" << jsonEscaped(mesh.name) << "\",\n"
+            << "  \"vertexCount\": " << mesh.vertices.size() << ",\n"
+            << "  \"triangleCount\": " << mesh.triangles.size() << ",\n"
+            << "  \"vertices\": [\n";
+        const std::size_t lastVertex = mesh.vertices.size() - 1;
+        for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+            const Vertex& v = mesh.vertices[i];
+            out << "    {\n      \"position\": [";
+            putVec(out, v.position, ", ");
+            out << "],\n      \"normal\": [";
+            putVec(out, v.normal, ", ");
+            out << "],\n      \"color\": [";
+            putVec(out, v.color, ", ");
+            out << "],\n      \"uv\": [" << v.uv[0] << ", " << v.uv[1] << "]\n    }"
+                << (i == lastVertex ? "\n" : ",\n");
+        }
+        out << "  ],\n  \"triangles\": [\n";
+        const std::size_t lastTriangle = mesh.triangles.size() - 1;
+        for (std::size_t i = 0; i < mesh.triangles.size(); ++i) {
+            const Triangle& t = mesh.triangles[i];
+            out << "    [" << t.i0 << ", " << t.i1 << ", " << t.i2 << ']'
+                << (i == lastTriangle ? "\n" : ",\n");
+        }
+        out << "  ]\n}\n";
+    });
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "export/OutputBuffer.h"
+#include "export/OutputFile.h"
+
+#include <string>
+
+// Opens the path, lets `body` fill the buffer and puts the file in place only
+// when every byte reached it.
+template <class Body>
+bool writeFile(const std::string& path, Body&& body)
+{
+    OutputFile file;
+    if (!file.open(path))
+        return false;
+    bool complete = false;
+    {
+        OutputBuffer out(file);
+        body(out);
+        complete = out.flush();
+    }
+    return file.commit() && complete;
+}
