@@ -1,0 +1,577 @@
+#include "app/StackModifiers.h"
+
+#include "algorithms/conventions.h"
+#include "geometry/MeshGenerator.h"
+#include "geometry/VoxelGenerator.h"
+#include "optimization/CMAESOptimizer.h"
+#include "optimization/NSGAIIOptimizer.h"
+#include "optimization/RBFOptimizer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace stackmodifiers {
+
+namespace {
+
+using T = AlgorithmLibrary::AlgorithmType;
+using Params = std::vector<AlgorithmParameter>;
+using conventions::toInt;
+
+constexpr double kPi = 3.141592653589793;
+
+float degreesToRadians(float degrees)
+{
+    return static_cast<float>(static_cast<double>(degrees) * kPi / 180.0);
+}
+
+// Uniform in [-1, 1) from one 32-bit output.
+float signedUnit(std::mt19937& g)
+{
+    return conventions::uniformFloat(g, -1.0f, 1.0f);
+}
+
+void refresh(Mesh& mesh)
+{
+    mesh.computeNormals();
+}
+
+// Refresh normals, move each vertex along its normal by d(vertex), refresh again.
+template <class Distance>
+void displaceAlongNormals(Mesh& mesh, Distance distance)
+{
+    refresh(mesh);
+    for (Vertex& v : mesh.vertices) {
+        const float d = distance(v);
+        v.position = v.position + v.normal * d;
+    }
+    refresh(mesh);
+}
+
+void rebuildFrom(Mesh& mesh, Mesh&& built)
+{
+    mesh.vertices = std::move(built.vertices);
+    mesh.triangles = std::move(built.triangles);
+    mesh.name = std::move(built.name);
+}
+
+// Shared angles of the optimiser-driven displacements.
+struct Harmonics {
+    float theta;
+    float phi;
+    float r;
+};
+
+Harmonics harmonicsAt(const Vec3& p)
+{
+    const float r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+    return {std::atan2(p.z, p.x), std::acos(p.y / (r + 0.001f)), r};
+}
+
+// d accumulates in double per term and is narrowed after each addition.
+template <class Term>
+float harmonicSum(size_t terms, Term term)
+{
+    float d = 0.0f;
+    for (size_t k = 1; k <= terms; ++k)
+        d = static_cast<float>(static_cast<double>(d) + term(static_cast<int>(k)));
+    return d;
+}
+
+// ---- the steps ---------------------------------------------------------------
+
+void noise(Mesh& mesh, const Params& p)
+{
+    std::mt19937 g(static_cast<uint32_t>(toInt(p[1].value)));
+    const float amplitude = p[0].value;
+    displaceAlongNormals(mesh, [&](const Vertex&) { return signedUnit(g) * amplitude; });
+}
+
+void perlinNoise(Mesh& mesh, const Params& p)
+{
+    std::mt19937 g = conventions::freshTwister();
+    const float amplitude = p[0].value, frequency = p[1].value;
+    for (Vertex& v : mesh.vertices) {
+        const float r = signedUnit(g);
+        Vec3& q = v.position;
+        q.y = q.y + std::sin(frequency * q.x) * (r * amplitude) * std::cos(frequency * q.z);
+    }
+    refresh(mesh);
+}
+
+void pulse(Mesh& mesh, const Params& p)
+{
+    const float amplitude = p[0].value, frequency = p[1].value;
+    displaceAlongNormals(mesh, [&](const Vertex& v) {
+        const Vec3& q = v.position;
+        const float L = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+        const double arg = static_cast<double>(L * frequency) * kPi;
+        return static_cast<float>(std::sin(arg) * static_cast<double>(amplitude));
+    });
+}
+
+void repeatDomain(Mesh& mesh, const Params& p)
+{
+    const int rx = toInt(p[0].value), ry = toInt(p[1].value), rz = toInt(p[2].value);
+    const float s = p[3].value;
+    const Mesh original = mesh;
+    Mesh built;
+    for (int i = 0; i < rx; ++i)
+        for (int j = 0; j < ry; ++j)
+            for (int k = 0; k < rz; ++k) {
+                const Vec3 offset(static_cast<float>(i) * s, static_cast<float>(j) * s, static_cast<float>(k) * s);
+                const auto base = static_cast<uint32_t>(built.vertices.size());
+                for (Vertex v : original.vertices) {
+                    v.position = v.position + offset;
+                    built.vertices.push_back(v);
+                }
+                for (const Triangle& t : original.triangles)
+                    built.triangles.push_back({t.i0 + base, t.i1 + base, t.i2 + base});
+            }
+    rebuildFrom(mesh, std::move(built));
+    refresh(mesh);
+}
+
+void smooth(Mesh& mesh, const Params& p)
+{
+    const int passes = toInt(p[0].value);
+    const float f = p[1].value;
+    const size_t n = mesh.vertices.size();
+    std::vector<Vec3> next(n);
+    for (int pass = 0; pass < passes; ++pass) {
+        // Neighbours in the vertex list, not in the mesh.
+        for (size_t i = 0; i < n; ++i) {
+            const Vec3& q = mesh.vertices[i].position;
+            Vec3 sum = q;
+            int terms = 1;
+            if (i > 0) {
+                sum = sum + mesh.vertices[i - 1].position;
+                ++terms;
+            }
+            if (i + 1 < n) {
+                sum = sum + mesh.vertices[i + 1].position;
+                ++terms;
+            }
+            next[i] = (sum * (1.0f / static_cast<float>(terms))) * f + q * (1.0f - f);
+        }
+        for (size_t i = 0; i < n; ++i)
+            mesh.vertices[i].position = next[i];
+    }
+    refresh(mesh);
+}
+
+void solidify(Mesh& mesh, const Params& p)
+{
+    refresh(mesh);
+    Mesh back;
+    back.vertices.reserve(mesh.vertices.size());
+    for (Vertex v : mesh.vertices) {
+        v.position = v.position - v.normal * p[0].value;
+        back.vertices.push_back(v);
+    }
+    for (const Triangle& t : mesh.triangles)
+        back.triangles.push_back({t.i2, t.i1, t.i0});
+    mesh.merge(back);
+    refresh(mesh);
+}
+
+void decimate(Mesh& mesh, const Params& p)
+{
+    const float ratio = p[0].value;
+    if (!(ratio > 0.0f && ratio < 1.0f))
+        return;
+    const int step = std::max(1, toInt(1.0f / ratio));
+    const auto ustep = static_cast<uint32_t>(step);
+    Mesh built;
+    for (size_t i = 0; i < mesh.vertices.size(); i += ustep)
+        built.vertices.push_back(mesh.vertices[i]);
+    const auto kept = static_cast<uint32_t>(built.vertices.size());
+    for (const Triangle& t : mesh.triangles) {
+        const Triangle d{t.i0 / ustep, t.i1 / ustep, t.i2 / ustep};
+        if (std::max({d.i0, d.i1, d.i2}) < kept)
+            built.triangles.push_back(d);
+    }
+    rebuildFrom(mesh, std::move(built));
+    refresh(mesh);
+}
+
+void twist(Mesh& mesh, const Params& p)
+{
+    if (mesh.vertices.empty())
+        return refresh(mesh);
+    const float a = p[0].value;
+    float lo = mesh.vertices.front().position.y, hi = lo;
+    for (const Vertex& v : mesh.vertices) {
+        lo = std::min(lo, v.position.y);
+        hi = std::max(hi, v.position.y);
+    }
+    float range = hi - lo;
+    if (range < 0.001f)
+        range = 1.0f;
+    for (Vertex& v : mesh.vertices) {
+        Vec3& q = v.position;
+        const float theta = ((q.y - lo) / range - 0.5f) * 2.0f * a;
+        const float c = std::cos(theta), s = std::sin(theta);
+        const float x = q.x * c - q.z * s;
+        const float z = q.x * s + q.z * c;
+        q.x = x;
+        q.z = z;
+    }
+    refresh(mesh);
+}
+
+void bend(Mesh& mesh, const Params& p)
+{
+    const float A = degreesToRadians(p[0].value);
+    for (Vertex& v : mesh.vertices) {
+        Vec3& q = v.position;
+        const float theta = A * q.y / 3.0f;
+        const float c = std::cos(theta), s = std::sin(theta);
+        const float x = q.x * c - q.y * s;
+        const float y = q.x * s + q.y * c;
+        q.x = x;
+        q.y = y;
+    }
+    refresh(mesh);
+}
+
+void taper(Mesh& mesh, const Params& p)
+{
+    for (Vertex& v : mesh.vertices) {
+        const float g = 1.0f - (v.position.y + 1.0f) * p[0].value * 0.5f;
+        v.position.x *= g;
+        v.position.z *= g;
+    }
+    refresh(mesh);
+}
+
+void wave(Mesh& mesh, const Params& p)
+{
+    const float amplitude = p[0].value, frequency = p[1].value;
+    for (Vertex& v : mesh.vertices) {
+        Vec3& q = v.position;
+        q.y = q.y + std::sin(frequency * q.x) * amplitude * std::cos(frequency * q.z);
+    }
+    refresh(mesh);
+}
+
+void spherify(Mesh& mesh, const Params& p)
+{
+    const float a = p[0].value;
+    for (Vertex& v : mesh.vertices) {
+        const Vec3 q = v.position;
+        const float L = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+        const Vec3 u = L > 0.0f ? Vec3(q.x / L, q.y / L, q.z / L) : q;
+        v.position = q * (1.0f - a) + u * a;
+    }
+    refresh(mesh);
+}
+
+void lattice(Mesh& mesh, const Params& p)
+{
+    const float s = p[0].value;
+    const float n = static_cast<float>(std::max(2, toInt(p[1].value)));
+    for (Vertex& v : mesh.vertices) {
+        const Vec3 q = v.position;
+        v.position = Vec3(q.x + std::sin(n * q.y) * s, q.y + std::sin(n * q.z) * s, q.z + std::sin(n * q.x) * s);
+    }
+    refresh(mesh);
+}
+
+void mirror(Mesh& mesh, const Params& p)
+{
+    const int axis = toInt(p[0].value);
+    Mesh mirrored;
+    mirrored.vertices.reserve(mesh.vertices.size());
+    for (Vertex v : mesh.vertices) {
+        if (axis <= 0)
+            v.position.x = -v.position.x;
+        else if (axis == 1)
+            v.position.y = -v.position.y;
+        else
+            v.position.z = -v.position.z;
+        mirrored.vertices.push_back(v);
+    }
+    for (const Triangle& t : mesh.triangles)
+        mirrored.triangles.push_back({t.i2, t.i1, t.i0});
+    mesh.merge(mirrored);
+    refresh(mesh);
+}
+
+int arrayInstances(const Params& p)
+{
+    const int c = toInt(p[0].value);
+    const int n = std::min(c, 20);
+    return n <= 0 ? 1 : n;
+}
+
+void array(Mesh& mesh, const Params& p)
+{
+    if (toInt(p[0].value) <= 1)
+        return;
+    const int n = arrayInstances(p);
+    const Mesh original = mesh;
+    for (int i = 1; i < n; ++i) {
+        Mesh copy = original;
+        const float dx = static_cast<float>(i) * p[1].value;
+        for (Vertex& v : copy.vertices)
+            v.position.x += dx;
+        mesh.merge(copy);
+    }
+}
+
+void extrude(Mesh& mesh, const Params& p)
+{
+    refresh(mesh);
+    const auto n = static_cast<uint32_t>(mesh.vertices.size());
+    Mesh built;
+    built.vertices.reserve(2 * mesh.vertices.size());
+    for (Vertex v : mesh.vertices) {
+        v.position = v.position + v.normal * p[0].value;
+        built.vertices.push_back(v);
+    }
+    built.vertices.insert(built.vertices.end(), mesh.vertices.begin(), mesh.vertices.end());
+    for (const Triangle& t : mesh.triangles) {
+        built.triangles.push_back(t);
+        built.triangles.push_back({t.i2 + n, t.i1 + n, t.i0 + n});
+    }
+    rebuildFrom(mesh, std::move(built));
+    refresh(mesh);
+}
+
+void voxelize(Mesh& mesh, const Params& p)
+{
+    const int g = toInt(p[0].value);
+    VoxelGenerator grid(g, g, g);
+    grid.fillFromMesh(mesh, p[1].value);
+    rebuildFrom(mesh, grid.generateMesh(p[1].value));
+}
+
+void laplacianRelax(Mesh& mesh, const Params& p)
+{
+    const VoxelGenerator unused(1, 1, 1);
+    unused.relaxMesh(mesh, toInt(p[0].value), p[1].value);
+}
+
+void cmaes(Mesh& mesh, const Params& p)
+{
+    CMAESOptimizer optimizer(8, 0.3);
+    optimizer.lambda = toInt(p[1].value);
+    const double target = p[2].value;
+    const std::vector<double> w = optimizer.optimize(
+        [target](const std::vector<double>& x) {
+            double sum = 0.0;
+            for (double xi : x)
+                sum += (xi - target) * (xi - target);
+            return sum;
+        },
+        toInt(p[0].value));
+    const size_t terms = std::min<size_t>(w.size(), 8);
+    displaceAlongNormals(mesh, [&](const Vertex& v) {
+        const Harmonics h = harmonicsAt(v.position);
+        const float d = harmonicSum(terms, [&](int k) {
+            return static_cast<double>(std::sin(static_cast<float>(k) * h.theta)) * w[k - 1] *
+                   static_cast<double>(std::cos(static_cast<float>(k) * h.phi));
+        });
+        return d * 0.3f;
+    });
+}
+
+void nsga(Mesh& mesh, const Params& p)
+{
+    NSGAIIOptimizer optimizer(6, 2);
+    optimizer.populationSize = toInt(p[1].value);
+    const double complexity = p[2].value;
+    const auto population = optimizer.optimize(
+        [complexity](const std::vector<double>& x) {
+            double f1 = 0.0, f2 = 0.0;
+            for (double xi : x) {
+                f1 += std::fabs(xi - 0.2 * complexity);
+                f2 -= xi * xi;
+            }
+            return std::vector<double>{f1, f2};
+        },
+        toInt(p[0].value));
+    const std::vector<double> w = population.empty() ? std::vector<double>(6, 1.0) : population.front().variables;
+    const size_t terms = std::min<size_t>(w.size(), 6);
+    displaceAlongNormals(mesh, [&](const Vertex& v) {
+        const Harmonics h = harmonicsAt(v.position);
+        const float d = harmonicSum(terms, [&](int k) {
+            return static_cast<double>(std::cos(static_cast<float>(k) * h.theta)) * w[k - 1] *
+                   static_cast<double>(std::sin(static_cast<float>(k) * h.phi));
+        });
+        return d * 0.4f;
+    });
+}
+
+void rbf(Mesh& mesh, const Params& p)
+{
+    RBFOptimizer optimizer(6);
+    optimizer.setBounds(std::vector<double>(6, -2.0), std::vector<double>(6, 2.0));
+    const double smoothness = p[1].value;
+    const std::vector<double> w = optimizer.optimize(
+        [smoothness](const std::vector<double>& x) {
+            double squares = 0.0, pairs = 0.0;
+            for (double xi : x)
+                squares += xi * xi;
+            for (size_t i = 1; i < x.size(); ++i)
+                pairs += std::fabs(x[i - 1] * x[i]) * 0.5;
+            return squares / smoothness + pairs;
+        },
+        toInt(p[0].value));
+    const size_t terms = std::min<size_t>(w.size(), 6);
+    const float S = p[1].value;
+    displaceAlongNormals(mesh, [&](const Vertex& v) {
+        const Harmonics h = harmonicsAt(v.position);
+        const float falloff = std::exp(-h.r * h.r * 0.5f);
+        const float d = harmonicSum(terms, [&](int k) {
+            return static_cast<double>(falloff) * w[k - 1] *
+                   static_cast<double>(std::cos(static_cast<float>(k) * h.theta));
+        });
+        return d * S * 0.5f;
+    });
+}
+
+struct Step {
+    size_t reads;
+    void (*run)(Mesh&, const Params&);
+};
+
+Step stepOf(T type)
+{
+    switch (type) {
+    case T::ModScale:
+        return {3, [](Mesh& m, const Params& p) {
+                    m.transform(Vec3(0, 0, 0), Vec3(p[0].value, p[1].value, p[2].value), Vec3(0, 0, 0));
+                }};
+    case T::ModTranslate:
+        return {3, [](Mesh& m, const Params& p) {
+                    m.transform(Vec3(p[0].value, p[1].value, p[2].value), Vec3(1, 1, 1), Vec3(0, 0, 0));
+                }};
+    case T::ModRotate:
+        return {3, [](Mesh& m, const Params& p) {
+                    m.transform(Vec3(0, 0, 0), Vec3(1, 1, 1),
+                                Vec3(degreesToRadians(p[0].value), degreesToRadians(p[1].value),
+                                     degreesToRadians(p[2].value)));
+                }};
+    case T::ModNoise: return {2, noise};
+    case T::ModPerlinNoise: return {2, perlinNoise};
+    case T::ModPulse: return {2, pulse};
+    case T::ModRepeatDomain: return {4, repeatDomain};
+    case T::ModSmooth: return {2, smooth};
+    case T::ModInflate:
+    case T::ModShell:
+        return {1, [](Mesh& m, const Params& p) {
+                    const float d = p[0].value;
+                    displaceAlongNormals(m, [d](const Vertex&) { return d; });
+                }};
+    case T::ModSolidify: return {1, solidify};
+    case T::ModSubdivide:
+        return {1, [](Mesh& m, const Params& p) { MeshGenerator::subdivide(m, toInt(p[0].value)); }};
+    case T::ModDecimate: return {1, decimate};
+    case T::ModTwistDeform: return {1, twist};
+    case T::ModBendDeform: return {1, bend};
+    case T::ModTaperDeform: return {1, taper};
+    case T::ModWaveDeform: return {2, wave};
+    case T::ModSpherify: return {1, spherify};
+    case T::ModLatticeDeform: return {2, lattice};
+    case T::ModMirror: return {1, mirror};
+    case T::ModArray: return {2, array};
+    case T::ModDisplace:
+        return {2, [](Mesh& m, const Params& p) {
+                    const float strength = p[0].value, scale = p[1].value;
+                    displaceAlongNormals(m, [&](const Vertex& v) {
+                        return std::sin(scale * v.position.x) * std::cos(scale * v.position.z) * strength;
+                    });
+                }};
+    case T::ModRemesh: return {0, [](Mesh& m, const Params&) { refresh(m); }};
+    case T::ModExtrude: return {1, extrude};
+    case T::ModVoxelize: return {2, voxelize};
+    case T::ModLaplacianRelax: return {2, laplacianRelax};
+    case T::ModCMAESOptimize: return {3, cmaes};
+    case T::ModNSGAIIOptimize: return {3, nsga};
+    case T::ModRBFOptimize: return {2, rbf};
+    default: return {0, nullptr};
+    }
+}
+
+uint64_t saturatingMul(uint64_t a, uint64_t b)
+{
+    if (a != 0 && b > UINT64_MAX / a)
+        return UINT64_MAX;
+    return a * b;
+}
+
+uint64_t saturatingAdd(uint64_t a, uint64_t b)
+{
+    return b > UINT64_MAX - a ? UINT64_MAX : a + b;
+}
+
+} // namespace
+
+bool isModifierType(int type)
+{
+    return type >= 94 && type <= 122;
+}
+
+void apply(Mesh& mesh, AlgorithmLibrary::AlgorithmType type, const std::vector<AlgorithmParameter>& params)
+{
+    const Step step = stepOf(type);
+    if (!step.run)
+        return;
+    if (params.size() < step.reads)
+        return refresh(mesh);
+    step.run(mesh, params);
+}
+
+MeshSize predictSize(const MeshSize& current, AlgorithmLibrary::AlgorithmType type,
+                     const std::vector<AlgorithmParameter>& params)
+{
+    const Step step = stepOf(type);
+    if (!step.run || params.size() < step.reads)
+        return current;
+    const auto count = [&](size_t k) { return static_cast<int64_t>(toInt(params[k].value)); };
+
+    switch (type) {
+    case T::ModRepeatDomain: {
+        const int64_t rx = count(0), ry = count(1), rz = count(2);
+        if (rx <= 0 || ry <= 0 || rz <= 0)
+            return {};
+        const uint64_t copies = saturatingMul(saturatingMul(static_cast<uint64_t>(rx), static_cast<uint64_t>(ry)),
+                                              static_cast<uint64_t>(rz));
+        return {saturatingMul(current.vertices, copies), saturatingMul(current.triangles, copies)};
+    }
+    case T::ModSolidify:
+    case T::ModMirror:
+    case T::ModExtrude:
+        return {saturatingMul(current.vertices, 2), saturatingMul(current.triangles, 2)};
+    case T::ModArray: {
+        if (count(0) <= 1)
+            return current;
+        const auto n = static_cast<uint64_t>(arrayInstances(params));
+        return {saturatingMul(current.vertices, n), saturatingMul(current.triangles, n)};
+    }
+    case T::ModSubdivide: {
+        // Each pass adds at most one vertex per edge (three per triangle) and quadruples the triangles.
+        MeshSize s = current;
+        for (int64_t i = 0; i < count(0) && s.triangles != 0; ++i) {
+            s.vertices = saturatingAdd(s.vertices, saturatingMul(s.triangles, 3));
+            s.triangles = saturatingMul(s.triangles, 4);
+            if (s.triangles == UINT64_MAX)
+                break;
+        }
+        return s;
+    }
+    case T::ModVoxelize: {
+        const int64_t g = std::max<int64_t>(count(0), 0);
+        const uint64_t cells = saturatingMul(saturatingMul(static_cast<uint64_t>(g), static_cast<uint64_t>(g)),
+                                             static_cast<uint64_t>(g));
+        return {saturatingMul(cells, 24), saturatingMul(cells, 12)};
+    }
+    default:
+        return current;
+    }
+}
+
+} // namespace stackmodifiers

@@ -1,0 +1,31 @@
+#pragma once
+
+// The stack's own modifier steps: each changes the stack's current mesh in
+// place. They are not the catalogue's modifier generators, which build a
+// demonstration shape of their own; several formulas differ on purpose.
+
+#include "algorithms/AlgorithmLibrary.h"
+#include "geometry/Mesh.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace stackmodifiers {
+
+// Types 94 to 122.
+bool isModifierType(int type);
+
+// Applies the step of `type` to mesh. An entry with fewer parameters than the
+// step reads only gets its normals recomputed.
+void apply(Mesh& mesh, AlgorithmLibrary::AlgorithmType type, const std::vector<AlgorithmParameter>& params);
+
+// An upper bound of the mesh the step would leave, so that a caller can
+// refuse a step before it allocates. Saturates instead of overflowing.
+struct MeshSize {
+    uint64_t vertices = 0;
+    uint64_t triangles = 0;
+};
+MeshSize predictSize(const MeshSize& current, AlgorithmLibrary::AlgorithmType type,
+                     const std::vector<AlgorithmParameter>& params);
+
+} // namespace stackmodifiers

@@ -1,0 +1,221 @@
+#include "app/StackModifiers.h"
+#include "support/MeshChecks.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using T = AlgorithmLibrary::AlgorithmType;
+
+// A closed tetrahedron with shared vertices: 4 vertices, 4 triangles, 6 edges.
+Mesh tetrahedron()
+{
+    Mesh m;
+    m.vertices = {Vertex(Vec3(1, 1, 1)), Vertex(Vec3(-1, -1, 1)), Vertex(Vec3(-1, 1, -1)), Vertex(Vec3(1, -1, -1))};
+    m.triangles = {{0, 1, 2}, {0, 3, 1}, {0, 2, 3}, {1, 3, 2}};
+    m.name = "tetra";
+    return m;
+}
+
+// The parameter list the window would put in a new entry: every slider at
+// its start position, so the values are the truncated defaults.
+std::vector<AlgorithmParameter> windowDefaults(T type)
+{
+    static const AlgorithmLibrary library;
+    auto params = library.getAlgorithm(type).parameters;
+    for (AlgorithmParameter& p : params)
+        p.value = sliderValue(sliderPosition(p.value, p.min, p.max), p.min, p.max);
+    return params;
+}
+
+std::vector<AlgorithmParameter> with(T type, std::initializer_list<float> values)
+{
+    auto params = windowDefaults(type);
+    size_t i = 0;
+    for (float v : values)
+        params[i++].value = v;
+    return params;
+}
+
+TEST(StackModifiers, CountsAtWindowDefaults)
+{
+    struct Case {
+        T type;
+        size_t vertices;
+        size_t triangles;
+    };
+    // Repeat 2.98 -> 2 per axis, Array 4.99 -> 4 copies, Subdivide 1 pass,
+    // Decimate 0.496 -> every second vertex.
+    const Case cases[] = {
+        {T::ModScale, 4, 4},        {T::ModTranslate, 4, 4},      {T::ModRotate, 4, 4},
+        {T::ModNoise, 4, 4},        {T::ModPerlinNoise, 4, 4},    {T::ModPulse, 4, 4},
+        {T::ModRepeatDomain, 32, 32}, {T::ModSmooth, 4, 4},       {T::ModInflate, 4, 4},
+        {T::ModSolidify, 8, 8},     {T::ModSubdivide, 10, 16},    {T::ModDecimate, 2, 4},
+        {T::ModTwistDeform, 4, 4},  {T::ModBendDeform, 4, 4},     {T::ModTaperDeform, 4, 4},
+        {T::ModWaveDeform, 4, 4},   {T::ModSpherify, 4, 4},       {T::ModLatticeDeform, 4, 4},
+        {T::ModMirror, 8, 8},       {T::ModArray, 16, 16},        {T::ModShell, 4, 4},
+        {T::ModDisplace, 4, 4},     {T::ModRemesh, 4, 4},         {T::ModExtrude, 8, 8},
+        {T::ModLaplacianRelax, 4, 4}, {T::ModCMAESOptimize, 4, 4}, {T::ModNSGAIIOptimize, 4, 4},
+        {T::ModRBFOptimize, 4, 4},
+    };
+    for (const Case& c : cases) {
+        Mesh m = tetrahedron();
+        const auto params = windowDefaults(c.type);
+        const auto predicted = stackmodifiers::predictSize({4, 4}, c.type, params);
+        stackmodifiers::apply(m, c.type, params);
+        EXPECT_EQ(m.vertices.size(), c.vertices) << c.type;
+        EXPECT_EQ(m.triangles.size(), c.triangles) << c.type;
+        EXPECT_TRUE(meshchecks::wellFormed(m)) << c.type;
+        EXPECT_GE(predicted.vertices, m.vertices.size()) << c.type;
+        EXPECT_GE(predicted.triangles, m.triangles.size()) << c.type;
+    }
+
+    // Voxelize builds 24 vertices and 12 triangles per marked cell.
+    Mesh m = tetrahedron();
+    stackmodifiers::apply(m, T::ModVoxelize, windowDefaults(T::ModVoxelize));
+    EXPECT_GT(m.vertices.size(), 0u);
+    EXPECT_EQ(m.vertices.size() % 24, 0u);
+    EXPECT_EQ(m.triangles.size() * 2, m.vertices.size());
+    EXPECT_EQ(m.name, "Mesh");
+}
+
+TEST(StackModifiers, TransformSteps)
+{
+    Mesh m;
+    m.vertices = {Vertex(Vec3(0, 1, 0))};
+    stackmodifiers::apply(m, T::ModRotate, with(T::ModRotate, {90, 0, 0}));
+    EXPECT_VEC3_NEAR(m.vertices[0].position, Vec3(0, 0, 1), 1e-6f);
+
+    Mesh s = tetrahedron();
+    stackmodifiers::apply(s, T::ModScale, with(T::ModScale, {2, 1, 0.5f}));
+    EXPECT_EQ(s.vertices[0].position, Vec3(2, 1, 0.5f));
+    stackmodifiers::apply(s, T::ModTranslate, with(T::ModTranslate, {1, -1, 0}));
+    EXPECT_EQ(s.vertices[0].position, Vec3(3, 0, 0.5f));
+}
+
+TEST(StackModifiers, NoiseRepeatsForASeedAndPerlinDoesNot)
+{
+    Mesh a = tetrahedron(), b = tetrahedron();
+    stackmodifiers::apply(a, T::ModNoise, with(T::ModNoise, {0.5f, 7}));
+    stackmodifiers::apply(b, T::ModNoise, with(T::ModNoise, {0.5f, 7}));
+    for (size_t i = 0; i < a.vertices.size(); ++i)
+        EXPECT_EQ(a.vertices[i].position, b.vertices[i].position);
+
+    // A flat grid away from the zeros of sin(x)cos(z): Perlin moves only y.
+    Mesh grid;
+    for (int i = 0; i < 10; ++i)
+        grid.vertices.emplace_back(Vec3(0.3f + 0.1f * i, 0, 0.2f));
+    Mesh g1 = grid, g2 = grid;
+    stackmodifiers::apply(g1, T::ModPerlinNoise, with(T::ModPerlinNoise, {1, 2}));
+    stackmodifiers::apply(g2, T::ModPerlinNoise, with(T::ModPerlinNoise, {1, 2}));
+    bool differs = false;
+    for (size_t i = 0; i < grid.vertices.size(); ++i) {
+        EXPECT_EQ(g1.vertices[i].position.x, grid.vertices[i].position.x);
+        EXPECT_LE(std::fabs(g1.vertices[i].position.y), 1.0f);
+        differs |= g1.vertices[i].position.y != g2.vertices[i].position.y;
+    }
+    EXPECT_TRUE(differs);
+}
+
+TEST(StackModifiers, TwistOfAFlatMeshUsesRangeOne)
+{
+    Mesh m;
+    m.vertices = {Vertex(Vec3(1, 0, 0)), Vertex(Vec3(2, 0, 0))};
+    const float a = 0.5f;
+    stackmodifiers::apply(m, T::ModTwistDeform, with(T::ModTwistDeform, {a}));
+    // every vertex turned by -a
+    EXPECT_NEAR(m.vertices[0].position.x, std::cos(-a), 1e-6f);
+    EXPECT_NEAR(m.vertices[0].position.z, std::sin(-a), 1e-6f);
+}
+
+TEST(StackModifiers, ArrayCapsAndSkips)
+{
+    struct Case {
+        float count;
+        size_t instances;
+        bool normalsRefreshed;
+    };
+    const Case cases[] = {{20, 20, true}, {35, 20, true}, {1, 1, false}, {0.5f, 1, false}, {-3, 1, false}};
+    for (const Case& c : cases) {
+        Mesh m = tetrahedron();
+        m.vertices[0].normal = Vec3(0, 0, 7); // sentinel: no refresh keeps it
+        stackmodifiers::apply(m, T::ModArray, with(T::ModArray, {c.count, 1}));
+        EXPECT_EQ(m.vertices.size(), 4 * c.instances) << c.count;
+        EXPECT_EQ(m.vertices[0].normal, Vec3(0, 0, 7)) << c.count; // Array never refreshes
+    }
+}
+
+TEST(StackModifiers, DecimateAndRepeatDomain)
+{
+    Mesh unchanged = tetrahedron();
+    unchanged.vertices[0].normal = Vec3(0, 0, 7);
+    stackmodifiers::apply(unchanged, T::ModDecimate, with(T::ModDecimate, {1}));
+    EXPECT_EQ(unchanged.vertices.size(), 4u);
+    EXPECT_EQ(unchanged.vertices[0].normal, Vec3(0, 0, 7));
+
+    Mesh half = tetrahedron();
+    stackmodifiers::apply(half, T::ModDecimate, with(T::ModDecimate, {0.5f}));
+    ASSERT_EQ(half.vertices.size(), 2u);
+    EXPECT_EQ(half.vertices[1].position, Vec3(-1, 1, -1));
+    EXPECT_EQ(half.triangles[0], (Triangle{0, 0, 1}));
+
+    Mesh none = tetrahedron();
+    stackmodifiers::apply(none, T::ModRepeatDomain, with(T::ModRepeatDomain, {0, 3, 3, 2}));
+    EXPECT_TRUE(none.vertices.empty());
+    EXPECT_EQ(none.name, "Mesh");
+
+    Mesh two = tetrahedron();
+    stackmodifiers::apply(two, T::ModRepeatDomain, with(T::ModRepeatDomain, {2, 1, 1, 3}));
+    ASSERT_EQ(two.vertices.size(), 8u);
+    EXPECT_EQ(two.vertices[4].position, Vec3(4, 1, 1));
+    EXPECT_EQ(two.triangles[4], (Triangle{4, 5, 6}));
+}
+
+TEST(StackModifiers, ShortParameterListOnlyRefreshesNormals)
+{
+    Mesh m = tetrahedron();
+    const Mesh before = m;
+    stackmodifiers::apply(m, T::ModRepeatDomain, {{"Repeat X", 3, 1, 10, 1}});
+    ASSERT_EQ(m.vertices.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(m.vertices[i].position, before.vertices[i].position);
+        EXPECT_NEAR(m.vertices[i].normal.length(), 1.0f, 1e-5f);
+    }
+}
+
+TEST(StackModifiers, SmoothAveragesListNeighbours)
+{
+    Mesh m;
+    m.vertices = {Vertex(Vec3(0, 0, 0)), Vertex(Vec3(3, 0, 0)), Vertex(Vec3(0, 0, 0))};
+    stackmodifiers::apply(m, T::ModSmooth, with(T::ModSmooth, {1, 1}));
+    EXPECT_EQ(m.vertices[0].position.x, 1.5f);
+    EXPECT_EQ(m.vertices[1].position.x, 1.0f);
+    EXPECT_EQ(m.vertices[2].position.x, 1.5f);
+}
+
+TEST(StackModifiers, OptimiserStepsStayFinite)
+{
+    // An empty NSGA population (population 0) falls back to weights of 1.
+    for (T type : {T::ModCMAESOptimize, T::ModNSGAIIOptimize, T::ModRBFOptimize}) {
+        Mesh m = tetrahedron();
+        stackmodifiers::apply(m, type, windowDefaults(type));
+        EXPECT_TRUE(meshchecks::wellFormed(m)) << type;
+    }
+    Mesh m = tetrahedron();
+    stackmodifiers::apply(m, T::ModNSGAIIOptimize, with(T::ModNSGAIIOptimize, {10, 0, 5}));
+    EXPECT_TRUE(meshchecks::wellFormed(m));
+}
+
+TEST(StackModifiers, PredictionSaturatesInsteadOfOverflowing)
+{
+    const auto huge = stackmodifiers::predictSize({1ull << 40, 1ull << 40}, T::ModSubdivide,
+                                                  with(T::ModSubdivide, {3}));
+    EXPECT_GE(huge.triangles, 1ull << 46);
+    const auto repeat = stackmodifiers::predictSize({1ull << 62, 1ull << 62}, T::ModRepeatDomain,
+                                                    with(T::ModRepeatDomain, {10, 10, 10, 1}));
+    EXPECT_EQ(repeat.vertices, UINT64_MAX);
+}
+
+} // namespace
