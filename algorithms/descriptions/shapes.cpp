@@ -389,8 +389,8 @@ void addShapeDescriptions(QMap<QString, QString>& descriptions)
                        "theorem it and the plane are the only ruled minimal surfaces. Known as minimal since "
                        "1776, it is locally isometric to the catenoid: the two bend into each other through "
                        "a family of minimal surfaces without stretching. Its Gaussian curvature is negative "
-                       "except on the axis. Helicoids appear in screw conveyors, augers, ramps, ribbons and "
-                       "the Archimedean screw."));
+                       "everywhere, strongest on the axis. Helicoids appear in screw conveyors, augers, "
+                       "ramps, ribbons and the Archimedean screw."));
     descriptions.insert(QStringLiteral("Catenoid"),
         QStringLiteral("The catenoid is the surface of revolution of a catenary, the curve ρ = c·cosh(z/c) "
                        "formed by a hanging chain: x = c·cosh(v/c)·cos u, y = c·cosh(v/c)·sin u, z = v, with "
@@ -505,17 +505,17 @@ void addShapeDescriptions(QMap<QString, QString>& descriptions)
                        "half a facet, and pyramidal caps meeting at two apexes, like a quartz point or a cut "
                        "gemstone."));
     descriptions.insert(QStringLiteral("Tentacle"),
-        QStringLiteral("A tentacle is modelled as a stack of ring segments along a spine, each ring a little "
-                       "thinner than the one before. The radius follows a power law of the position along "
-                       "the length, r(t) = R·(1 − at)^k for t from 0 at the base to 1 at the tip: k = 1 "
-                       "gives a straight cone-like taper, larger k a quicker thinning towards the tip. The "
-                       "spine is a smooth spline curve through a few control points, and each ring is set "
-                       "perpendicular to its tangent with a frame that does not spin, while a twist term "
-                       "rotates the rings progressively. Animating the control points, or a travelling wave "
-                       "along the spine, gives the undulating motion of octopus and squid arms, muscular "
-                       "hydrostats without bones that can bend, stretch and twist anywhere. Here the radius "
-                       "falls linearly to half at the tip, the spine bows sideways in a sine arc and the "
-                       "rings twist by the chosen amount."));
+        QStringLiteral("A tentacle is modelled as a stack of ring segments along a spine. The radius follows "
+                       "a power law of the position along the length, r(t) = R·(1 − at)^k for t from 0 at "
+                       "the base to 1 at the tip: k = 1 gives a straight, cone-like taper and larger k a "
+                       "concave one that thins quickly, then draws out into a long, fine tip. The spine is a "
+                       "smooth spline curve through a few control points, and each ring is set perpendicular "
+                       "to its tangent with a frame that does not spin, while a twist term rotates the rings "
+                       "progressively. Animating the control points, or a travelling wave along the spine, "
+                       "gives the undulating motion of octopus and squid arms, muscular hydrostats without "
+                       "bones that can bend, stretch and twist anywhere. Here the radius falls linearly to "
+                       "half at the tip, the spine bows sideways in a sine arc and the rings twist by the "
+                       "chosen amount."));
     descriptions.insert(QStringLiteral("Leaf Venation"),
         QStringLiteral("Leaf veins form a transport network that brings water in and carries sugars out, and "
                        "their patterns are modelled as growth towards attraction points. In the "
