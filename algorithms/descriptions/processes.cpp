@@ -1,6 +1,159 @@
 #include "algorithms/AlgorithmDescriptions.h"
 
+// Help texts of the fractals through the point-cloud tools, in type order.
 void addProcessDescriptions(QMap<QString, QString>& descriptions)
 {
-    (void)descriptions;
+    // Fractals
+    descriptions.insert(QStringLiteral("Fractal Tree"),
+        QStringLiteral("A fractal tree is grown by recursion: a trunk segment ends in a fork from "
+                       "which a fixed number of child branches sprout, each a scaled and rotated "
+                       "copy of its parent, and every child forks again in the same way until a set "
+                       "depth is reached. The branching factor n sets how many children each fork "
+                       "has, so a tree of depth d ends in nᵈ tips and holds (nᵈ⁺¹ − 1)/(n − 1) "
+                       "branches in all. The branching angles set how far each child turns from its "
+                       "parent, and in 3D a roll angle about the parent spreads the children around "
+                       "it. Length and radius scale factors, typically 0.6 to 0.8 for length, shrink "
+                       "each generation; a radius rule close to r² = r₁² + r₂², which conserves "
+                       "cross-sectional area at each fork, gives natural-looking taper. Random "
+                       "jitter of angles and scales breaks the symmetry, and the scheme also models "
+                       "river deltas, lungs and blood vessels."));
+    descriptions.insert(QStringLiteral("L-System Plant"),
+        QStringLiteral("An L-system (Lindenmayer system) is a parallel rewriting grammar devised in "
+                       "1968 by the biologist Aristid Lindenmayer to model plant growth. It consists "
+                       "of an alphabet of symbols, an axiom (the starting string) and production "
+                       "rules that replace every symbol of the string at once in each generation; "
+                       "the parallel rewriting makes the string grow exponentially, much as dividing "
+                       "cells do. The string is read by a turtle: F moves forward drawing a segment, "
+                       "+ and − turn by a fixed angle δ, [ pushes the current position and heading "
+                       "onto a stack and ] pops it, which creates branches; further symbols pitch "
+                       "and roll the turtle in 3D. A classic plant uses the axiom X with the rules X "
+                       "→ F+[[X]−X]−F[−FX]+X and F → FF at δ = 25°. Stochastic rules pick among "
+                       "alternatives by probability so no two plants match, while parametric and "
+                       "context-sensitive variants model signalling, timing and tropisms."));
+    descriptions.insert(QStringLiteral("Fractal Mountain"),
+        QStringLiteral("Fractal mountains are usually made by diamond-square midpoint displacement. "
+                       "A square height grid of 2ⁿ + 1 points per side starts with its four corners "
+                       "set; the diamond step sets the centre of every square to the mean of its "
+                       "corners plus a random offset, and the square step sets every edge midpoint "
+                       "to the mean of its four diamond neighbours plus an offset. The spacing then "
+                       "halves and the steps repeat until every point has a height. After each level "
+                       "the random amplitude is multiplied by 2⁻ᴴ, where the roughness or Hurst "
+                       "exponent H between 0 and 1 controls the character: values near 1 give smooth "
+                       "rolling hills, values near 0 jagged peaks. The surface approximates "
+                       "fractional Brownian motion with fractal dimension D = 3 − H. The method is "
+                       "fast but leaves faint creases along the grid lines; spectral synthesis and "
+                       "summed noise octaves avoid them."));
+    descriptions.insert(QStringLiteral("Barnsley Fern"),
+        QStringLiteral("The Barnsley fern is the attractor of an iterated function system of four "
+                       "affine maps of the plane, each of the form (x, y) → (ax + by + e, cx + dy + "
+                       "f). One map, chosen with probability 0.01, squashes everything onto the stem "
+                       "(d = 0.16); the main map, chosen 85 % of the time (a = d = 0.85, b = 0.04, c "
+                       "= −0.04, f = 1.6), shrinks the fern slightly and turns it, carrying the "
+                       "frond up to the next leaflet pair; two maps with probability 0.07 each make "
+                       "the lowest left and right leaflets as reduced, rotated copies of the whole. "
+                       "The chaos game draws it: start anywhere, repeatedly pick a map at random by "
+                       "those weights and plot the new point. Because every map is a contraction, "
+                       "there is exactly one compact set A with A = f₁(A) ∪ f₂(A) ∪ f₃(A) ∪ f₄(A), "
+                       "and the points converge onto it. The fern is thus self-similar: each leaflet "
+                       "is itself a fern in miniature."));
+    descriptions.insert(QStringLiteral("Mandelbrot 2D"),
+        QStringLiteral("The Mandelbrot set is the set of complex numbers c for which the iteration z "
+                       "→ z² + c, started at z = 0, stays bounded. Once |z| exceeds 2 the orbit must "
+                       "escape to infinity, so 2 is the bailout radius and the set lies within the "
+                       "disc of radius 2; on the real axis it spans from −2 to 0.25. The escape-time "
+                       "algorithm iterates each grid point up to a maximum count and records the "
+                       "step at which |z| first exceeds 2; points that never escape count as "
+                       "members. Colouring maps the escape count through a palette, and the smooth "
+                       "count n + 1 − log₂(log|z|) removes visible bands. Its main body is a "
+                       "cardioid, with a disc of radius ¼ centred at −1 attached to its left, and "
+                       "endless smaller bulbs and miniature copies on its boundary. The set is "
+                       "connected, its boundary has Hausdorff dimension 2, and its area is about "
+                       "1.506. Used as height, the escape count becomes terrain."));
+    descriptions.insert(QStringLiteral("Mandelbrot 3D"),
+        QStringLiteral("There is no three-dimensional number system that behaves like the complex "
+                       "numbers, so the Mandelbrot set has no exact 3D counterpart. The best-known "
+                       "substitute, the Mandelbulb, defines a power of a point through spherical "
+                       "coordinates: for v = (x, y, z) with radius r, polar angle θ and azimuth φ, "
+                       "vⁿ = rⁿ(sin nθ cos nφ, sin nθ sin nφ, cos nθ), that is, the radius is raised "
+                       "to the nth power and both angles are multiplied by n. Iterating v → v⁸ + c "
+                       "and testing whether |v| exceeds an escape radius of 2 marks the points of "
+                       "the set; the power 8 gives the richest, most crisply detailed surface. It is "
+                       "rendered by ray marching with the distance estimate ½·r·log r / |dr|, where "
+                       "dr is updated as 8r⁷dr + 1, or meshed by sampling a grid and extracting an "
+                       "isosurface with marching cubes."));
+    descriptions.insert(QStringLiteral("Menger Sponge"),
+        QStringLiteral("The Menger sponge starts from a cube divided into 3 × 3 × 3 = 27 equal "
+                       "sub-cubes. The central sub-cube and the six at the centres of the faces are "
+                       "removed, leaving 20, and the step is repeated on every remaining cube. After "
+                       "n steps there are 20ⁿ cubes of edge 3⁻ⁿ. The volume is multiplied by 20/27 "
+                       "at each step and tends to zero, while the surface area of a unit sponge, "
+                       "2(20/9)ⁿ + 4(8/9)ⁿ, grows without limit: the limit object has no volume and "
+                       "infinite area. Its Hausdorff dimension is log 20 / log 3 ≈ 2.727, and every "
+                       "face is a Sierpinski carpet of dimension log 8 / log 3 ≈ 1.893. Karl Menger "
+                       "described it in 1926 as a universal curve: it contains a copy of every "
+                       "compact one-dimensional space. As a mesh it is built from small cubes or, "
+                       "more economically, from only the faces between solid and empty cells."));
+    descriptions.insert(QStringLiteral("Julia Set 3D"),
+        QStringLiteral("A quaternion Julia set carries the Julia iteration into four dimensions. A "
+                       "quaternion q = a + bi + cj + dk obeys i² = j² = k² = ijk = −1, and q² = (a² "
+                       "− b² − c² − d², 2ab, 2ac, 2ad); although quaternion multiplication is not "
+                       "commutative, squaring needs only q times itself, so the map q → q² + c is "
+                       "well defined for a fixed quaternion constant c. Each starting point is "
+                       "iterated until |q| exceeds the escape radius, commonly 2 or 4, or a maximum "
+                       "count is reached; points that never escape form the filled Julia set, a "
+                       "four-dimensional object. To see it, one takes a 3D slice, fixing one "
+                       "component such as the k part at zero, and samples it on a grid for marching "
+                       "cubes or ray-marches it using the distance estimate |q|·log|q| / (2|q′|) "
+                       "with q′ → 2qq′. The results are smooth, swirling bodies."));
+    descriptions.insert(QStringLiteral("Julia Set 2D"),
+        QStringLiteral("For a fixed complex constant c, the filled Julia set is the set of starting "
+                       "points z for which the iteration z → z² + c stays bounded, and the Julia set "
+                       "proper is its boundary. It is drawn like the Mandelbrot set, but with c "
+                       "fixed and the starting point varying over the plane: each point is iterated "
+                       "until |z| exceeds max(2, |c|) or a maximum count is reached. Every value of "
+                       "c gives a different set. The Julia set is connected exactly when c lies in "
+                       "the Mandelbrot set, that is, when the orbit of 0 stays bounded; otherwise it "
+                       "breaks into a totally disconnected Cantor dust. c = 0 gives the unit circle, "
+                       "c = −1 the basilica, c = −0.123 + 0.745i Douady's rabbit, and c = i a "
+                       "branching dendrite. Each is symmetric under z → −z and invariant under the "
+                       "iteration. Pierre Fatou and Gaston Julia studied these sets around 1918."));
+    descriptions.insert(QStringLiteral("Sierpinski"),
+        QStringLiteral("The Sierpinski triangle joins the midpoints of a triangle's edges, splitting "
+                       "it into four half-size triangles, removes the central one and repeats on the "
+                       "three that remain. After n steps there are 3ⁿ triangles and the area is "
+                       "(3/4)ⁿ of the original, tending to zero; the limit has Hausdorff dimension "
+                       "log 3 / log 2 ≈ 1.585. In 3D the same subdivision of a tetrahedron leaves "
+                       "four half-size corner tetrahedra and removes an octahedron from the middle. "
+                       "After n steps there are 4ⁿ tetrahedra, the volume shrinks as (1/2)ⁿ, yet the "
+                       "surface area stays the same at every step, and the dimension is exactly log "
+                       "4 / log 2 = 2. The triangle also appears as Pascal's triangle taken modulo "
+                       "2, as the chaos game played on three corners and as the space-time pattern "
+                       "of the elementary cellular automaton rule 90. Wacław Sierpiński described it "
+                       "in 1915."));
+    descriptions.insert(QStringLiteral("Koch Snowflake"),
+        QStringLiteral("The Koch snowflake starts from an equilateral triangle. Each edge is divided "
+                       "into three equal parts and the middle part is replaced by the other two "
+                       "sides of an equilateral triangle built outwards on it, so every edge becomes "
+                       "four edges one third as long. Repeating the rule, after n steps the outline "
+                       "has 3·4ⁿ edges and its perimeter is (4/3)ⁿ times the original, growing "
+                       "without bound, while the enclosed area converges to 8/5 of the starting "
+                       "triangle: with edge s, 2√3·s²/5. The limiting curve is continuous everywhere "
+                       "but differentiable nowhere, and its Hausdorff dimension is log 4 / log 3 ≈ "
+                       "1.262. Each third of the outline is a Koch curve made of four copies of "
+                       "itself scaled by 1/3. Helge von Koch introduced it in 1904 as a curve "
+                       "without tangents. Building the triangles inwards gives the anti-snowflake, "
+                       "and replacing triangles by tetrahedra gives Koch-like surfaces in 3D."));
+    descriptions.insert(QStringLiteral("Dragon Curve"),
+        QStringLiteral("The Heighway dragon arises from paper folding: fold a strip in half, and in "
+                       "half again, always the same way, then unfold it so every crease is a right "
+                       "angle. After n folds the strip has 2ⁿ segments and 2ⁿ − 1 turns, and each "
+                       "level consists of two copies of the previous one joined end to end, the "
+                       "second reversed and turned by 90° about the shared end, the whole scaled by "
+                       "1/√2. The turn sequence is the regular paper-folding sequence: writing the "
+                       "turn number as k·2ᵐ with k odd, the turn goes one way if k leaves remainder "
+                       "1 when divided by 4 and the other way if it leaves 3. As an L-system it is "
+                       "the axiom FX with the rules X → X+YF+ and Y → −FX−Y at 90°. The curve "
+                       "touches itself at corners but never crosses, fills a region of dimension 2 "
+                       "whose boundary has dimension about 1.524, and copies of it tile the plane. "
+                       "NASA physicists found it in the 1960s."));
 }
