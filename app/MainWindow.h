@@ -1,0 +1,174 @@
+#pragma once
+
+#include "algorithms/AlgorithmLibrary.h"
+#include "algorithms/AlgorithmParameter.h"
+#include "export/VertexAnimator.h"
+#include "geometry/Mesh.h"
+#include "geometry/SDFEngine.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class GLViewport;
+class QCheckBox;
+class QComboBox;
+class QEvent;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QSlider;
+class QTimer;
+class QVBoxLayout;
+
+// One step of the algorithm stack: a type with its complete parameter list
+// in catalogue order, and the text the stack list shows for it.
+struct StackEntry {
+    AlgorithmLibrary::AlgorithmType type{};
+    std::vector<AlgorithmParameter> parameters;
+    QString name;
+};
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private slots:
+    // Browser (MainWindowBrowser.cpp).
+    void onAlgorithmChanged(int index);
+    void onAlgorithmSearchChanged(const QString& text);
+    void onAlgorithmSearchSubmitted();
+    // Parameter panel (MainWindowParameters.cpp).
+    void onParameterChanged();
+    void onGenerateClicked();
+    // Saving (MainWindowExport.cpp).
+    void onExportClicked();
+    // View controls (MainWindow.cpp).
+    void onWireframeToggled(bool checked);
+    void onRenderModeChanged(int index);
+    void onFrameAllToggled(bool checked);
+    // Mesh operations (MainWindowMeshOps.cpp).
+    void onAnimationTimerUpdate();
+    // Stack (MainWindowStack.cpp).
+    void onAddToStack();
+    void onRemoveFromStack();
+    void onClearStack();
+    void onMoveUp();
+    void onMoveDown();
+    void onShuffleStack();
+    void onGenerateFromStack();
+    void onRandomizeSettings();
+    void onEditStackItem(QListWidgetItem* item);
+    // Operations on the current mesh that no control reaches (MainWindowMeshOps.cpp).
+    void onSDFUnion();
+    void onSDFSubtract();
+    void onSDFIntersect();
+    void onSDFSmoothUnion();
+    void onSDFTwist();
+    void onSDFBend();
+    void onSDFRepeat();
+    void onMarchingCubes();
+    void onSubdivide();
+    void onExtrude();
+    void onLathe();
+    void onLoft();
+    void onSmooth();
+    void onApplyWave();
+    void onApplyTwist();
+    void onApplyBend();
+    void onApplyPulse();
+    void onApplyNoise();
+
+private:
+    void createUI();
+    void updateWindowTitle();
+
+    // Browser (MainWindowBrowser.cpp).
+    void fillAlgorithmList();
+
+    // Parameter panel (MainWindowParameters.cpp).
+    void setupParameterControls();
+    void regenerateMesh();
+    std::vector<AlgorithmParameter> getCurrentParameters() const;
+    // Empties the panel. Rows leave the layout and hide at once but are
+    // deleted only once no regeneration is running: the slider whose handler
+    // started it may belong to one of them.
+    void removeParameterRows();
+    void releaseRetiredRows();
+
+    // Stack (MainWindowStack.cpp).
+    void updateStackUI();
+    static void matchVertexCounts(Mesh& a, Mesh& b);
+    static Mesh morphMeshes(const Mesh& a, const Mesh& b, float morph);
+
+    // Art patterns and reset (MainWindowPresets.cpp). The reset gets the view
+    // controls that are not members.
+    void loadArtPattern();
+    void resetAllSettings(QSlider* zoomSlider, QCheckBox* gridCheck, QCheckBox* axisCheck,
+                          QCheckBox* cullingCheck, QComboBox* lightingCombo);
+
+    // Image import (MainWindowExport.cpp).
+    void importMeshFromImage();
+
+    // Widgets, owned by the window's widget tree and set once by createUI.
+    // They start null because the event filter already runs for algorithmList
+    // while createUI is still building the rest.
+    GLViewport* viewport = nullptr;
+    QListWidget* algorithmList = nullptr;
+    QLineEdit* searchEdit = nullptr;
+    QComboBox* renderModeCombo = nullptr;
+    QWidget* parameterContainer = nullptr;
+    QVBoxLayout* parameterLayout = nullptr;
+    QPushButton* generateButton = nullptr;
+    QCheckBox* wireframeCheck = nullptr;
+    QCheckBox* frameAllCheck = nullptr;
+    QLabel* descriptionLabel = nullptr;
+    QGroupBox* stackGroup = nullptr;
+    QListWidget* stackList = nullptr;
+    QComboBox* artPatternCombo = nullptr;
+    QPushButton* addToStackButton = nullptr;
+    QPushButton* removeFromStackButton = nullptr;
+    QPushButton* clearStackButton = nullptr;
+    QPushButton* moveUpButton = nullptr;
+    QPushButton* moveDownButton = nullptr;
+    QPushButton* shuffleButton = nullptr;
+    QPushButton* generateFromStackButton = nullptr;
+    QPushButton* randomizeButton = nullptr;
+    QPushButton* exportButton = nullptr;
+    QSlider* morphSlider = nullptr;
+
+    AlgorithmLibrary library;
+    AlgorithmLibrary::AlgorithmType currentAlgorithm = AlgorithmLibrary::SpiralSphere;
+    std::vector<QSlider*> parameterSliders;
+    std::vector<QLabel*> parameterValueLabels;
+    std::vector<AlgorithmLibrary::AlgorithmType> listAlgorithmTypes;
+    std::vector<StackEntry> algorithmStack;
+    Mesh currentMesh;
+    VertexAnimator animator;
+    QTimer* animationTimer = nullptr;
+    float animationTime = 0.0f;
+    SDFEngine sdfEngine;
+
+    // Rows taken out of the panel, waiting for the running regenerations to end.
+    std::vector<QPointer<QWidget>> retiredParameterRows;
+    int regenerationDepth = 0;
+    // Bumped by every regeneration. One that finds it changed when its
+    // generator returns was overtaken by a newer request (a generator can let
+    // events run) and drops its result. Anything else that replaces
+    // currentMesh should bump it too.
+    std::uint64_t regenerationSerial = 0;
+};

@@ -1,0 +1,138 @@
+#include "app/MainWindow.h"
+
+#include "app/GLViewport.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace {
+
+// Counts the regenerations in progress, also when a generator throws.
+class DepthGuard {
+public:
+    explicit DepthGuard(int& depth) : depth(depth) { ++depth; }
+    ~DepthGuard() { --depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+
+private:
+    int& depth;
+};
+
+QString valueText(float value) { return QString::number(value, 'f', 2); }
+
+} // namespace
+
+void MainWindow::setupParameterControls()
+{
+    removeParameterRows();
+
+    const AlgorithmLibrary::Algorithm& algorithm = library.getAlgorithm(currentAlgorithm);
+    for (const AlgorithmParameter& parameter : algorithm.parameters) {
+        auto* row = new QWidget;
+        auto* rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(8);
+
+        auto* nameLabel = new QLabel(QString::fromStdString(parameter.name) + QLatin1Char(':'));
+        nameLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        nameLabel->setMinimumWidth(95);
+
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setRange(0, 100);
+        // Truncated: the first mesh uses the step at or below the default.
+        slider->setValue(sliderPosition(parameter.value, parameter.min, parameter.max));
+
+        // Shows the catalogue default until the slider moves.
+        auto* valueLabel = new QLabel(valueText(parameter.value));
+        valueLabel->setMinimumWidth(50);
+        valueLabel->setMaximumWidth(50);
+        valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+        rowLayout->addWidget(nameLabel);
+        rowLayout->addWidget(slider);
+        rowLayout->addWidget(valueLabel);
+
+        // Connected after the position is set, so building a row regenerates nothing.
+        connect(slider, &QSlider::valueChanged, this,
+                [this, min = parameter.min, max = parameter.max, valueLabel](int position) {
+                    valueLabel->setText(valueText(sliderValue(position, min, max)));
+                    onParameterChanged();
+                });
+
+        parameterLayout->addWidget(row);
+        parameterSliders.push_back(slider);
+        parameterValueLabels.push_back(valueLabel);
+    }
+    parameterLayout->addStretch();
+}
+
+void MainWindow::removeParameterRows()
+{
+    parameterSliders.clear();
+    parameterValueLabels.clear();
+    while (QLayoutItem* item = parameterLayout->takeAt(0)) {
+        if (QWidget* row = item->widget()) {
+            row->hide();
+            // A retired row must not regenerate anything more.
+            for (QSlider* slider : row->findChildren<QSlider*>())
+                slider->disconnect(this);
+            retiredParameterRows.emplace_back(row);
+        }
+        delete item;
+    }
+    releaseRetiredRows();
+}
+
+void MainWindow::releaseRetiredRows()
+{
+    if (regenerationDepth > 0)
+        return;
+    for (const QPointer<QWidget>& row : retiredParameterRows) {
+        if (row)
+            row->deleteLater();
+    }
+    retiredParameterRows.clear();
+}
+
+void MainWindow::onParameterChanged() { regenerateMesh(); }
+
+void MainWindow::onGenerateClicked() { regenerateMesh(); }
+
+std::vector<AlgorithmParameter> MainWindow::getCurrentParameters() const
+{
+    std::vector<AlgorithmParameter> parameters = library.getAlgorithm(currentAlgorithm).parameters;
+    // The sliders are the only store of the values; there is one per parameter.
+    for (std::size_t i = 0; i < parameters.size() && i < parameterSliders.size(); ++i) {
+        AlgorithmParameter& parameter = parameters[i];
+        parameter.value = sliderValue(parameterSliders[i]->value(), parameter.min, parameter.max);
+    }
+    return parameters;
+}
+
+void MainWindow::regenerateMesh()
+{
+    const AlgorithmLibrary::AlgorithmType type = currentAlgorithm;
+    const std::vector<AlgorithmParameter> parameters = getCurrentParameters();
+    const std::uint64_t serial = ++regenerationSerial;
+
+    Mesh generated;
+    {
+        DepthGuard running(regenerationDepth);
+        generated = library.generate(type, parameters);
+    }
+
+    // A request handled while the generator let events run is newer than this one.
+    if (serial == regenerationSerial) {
+        currentMesh = std::move(generated);
+        viewport->setMesh(currentMesh);
+        updateWindowTitle();
+        exportButton->setEnabled(true);
+    }
+    releaseRetiredRows();
+}
