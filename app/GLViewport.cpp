@@ -111,7 +111,7 @@ void GLViewport::setMesh(const Mesh& newMesh)
 void GLViewport::clearMesh()
 {
     mesh.clear();
-    vertexData.clear();
+    std::vector<float>().swap(vertexData);
     // Anything handed to mesh later must be rebuilt before it is drawn.
     meshDirty = true;
     update();
@@ -161,7 +161,7 @@ void GLViewport::setLightingMode(LightingMode mode)
 void GLViewport::resetAll()
 {
     mesh.clear();
-    vertexData.clear();
+    std::vector<float>().swap(vertexData);
     meshDirty = false;
     zoom = 10.0f;
     rotationX = 30.0f;
@@ -235,11 +235,16 @@ void GLViewport::setShowGrid(bool on)
 
 void GLViewport::buildVertexData(const Mesh& source, std::vector<float>& out)
 {
-    out.clear();
-    out.reserve(source.triangles.size() * 3 * floatsPerCorner);
-    const std::vector<Vertex>& verts = source.vertices;
-    const size_t vertexCount = verts.size();
-    float corners[3 * floatsPerCorner];
+    // Grow to the most the mesh can need and write through a pointer; the
+    // vector only zero-fills storage it has never held.
+    const size_t most = source.triangles.size() * 3 * floatsPerCorner;
+    if (out.capacity() / 2 > most)
+        std::vector<float>().swap(out); // a much smaller mesh gives the memory back
+    if (out.size() < most)
+        out.resize(most);
+    float* c = out.data();
+    const Vertex* verts = source.vertices.data();
+    const size_t vertexCount = source.vertices.size();
     for (const Triangle& t : source.triangles) {
         // A malformed mesh must not read past its vertices.
         if (t.i0 >= vertexCount || t.i1 >= vertexCount || t.i2 >= vertexCount)
@@ -251,7 +256,6 @@ void GLViewport::buildVertexData(const Mesh& source, std::vector<float>& out)
         if (!(len >= 1e-5f) || !std::isfinite(len))
             continue;
         face = Vec3(face.x / len, face.y / len, face.z / len);
-        float* c = corners;
         for (const Vertex* vert : v) {
             Vec3 n(finiteOrZero(vert->normal.x), finiteOrZero(vert->normal.y), finiteOrZero(vert->normal.z));
             if (!(n.length() >= 1e-4f))
@@ -267,8 +271,8 @@ void GLViewport::buildVertexData(const Mesh& source, std::vector<float>& out)
             c[8] = vert->color.z;
             c += floatsPerCorner;
         }
-        out.insert(out.end(), corners, corners + 3 * floatsPerCorner);
     }
+    out.resize(static_cast<size_t>(c - out.data()));
 }
 
 std::array<float, 16> GLViewport::projection(int width, int height)

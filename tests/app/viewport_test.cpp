@@ -208,15 +208,18 @@ TEST(ViewportVertexData, InterleavesPositionNormalColourPerCorner)
     m.vertices = {a, b, c};
     m.triangles = {{2, 0, 1}};
 
-    std::vector<float> data;
-    GLViewport::buildVertexData(m, data);
     // Corners in the triangle's index order; normals are not renormalised here.
     const std::vector<float> expected = {
         0, 1, 0, 1, 0, 0, 0.7f, 0.8f, 0.9f, //
         0, 0, 0, 0, 0, 2, 0.1f, 0.2f, 0.3f, //
         1, 0, 0, 0, 1, 0, 0.4f, 0.5f, 0.6f,
     };
-    EXPECT_EQ(data, expected);
+    // Whatever the array held before (a smaller, a larger, a far larger mesh) is gone.
+    for (size_t before : {0u, 10u, 40u, 1000u}) {
+        std::vector<float> data(before, -7.0f);
+        GLViewport::buildVertexData(m, data);
+        EXPECT_EQ(data, expected) << "array of " << before << " floats before";
+    }
 }
 
 TEST(ViewportVertexData, SkipsDegenerateNonFiniteAndOutOfRangeTriangles)
