@@ -21,6 +21,11 @@ int cellOf(float g, int size)
     return static_cast<int>(g);
 }
 
+bool finite(const Vec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 // Inclusive cell range [first, last] of truncated bounds, clipped to the
 // grid; false when it is empty or a bound is NaN.
 bool clipRange(float lo, float hi, int size, int& first, int& last)
@@ -35,22 +40,24 @@ bool clipRange(float lo, float hi, int size, int& first, int& last)
     return first <= last;
 }
 
-// Parameter range [t0, t1] of the segment a + t (b - a), t in [0, 1], that
-// lies inside the box lo..hi on every axis (slab clipping); false if none.
-bool clipSegment(const double a[3], const double b[3], const double lo[3], const double hi[3],
-                 double& t0, double& t1)
+// Parameter range [t0, t1] of the segment a + t (b - a), t in [0, 1], inside
+// the box that holds every point able to mark a cell, (-1, size) per axis,
+// grown by margin (slab clipping); false if the segment misses it.
+bool clipSegment(const double a[3], const double b[3], const double sizes[3], double margin, double& t0,
+                 double& t1)
 {
     t0 = 0.0;
     t1 = 1.0;
     for (int axis = 0; axis < 3; ++axis) {
+        const double lo = -1.0 - margin, hi = sizes[axis] + margin;
         const double d = b[axis] - a[axis];
         if (d == 0.0) {
-            if (a[axis] < lo[axis] || a[axis] > hi[axis])
+            if (a[axis] < lo || a[axis] > hi)
                 return false;
             continue;
         }
-        double ta = (lo[axis] - a[axis]) / d;
-        double tb = (hi[axis] - a[axis]) / d;
+        double ta = (lo - a[axis]) / d;
+        double tb = (hi - a[axis]) / d;
         if (ta > tb)
             std::swap(ta, tb);
         t0 = std::max(t0, ta);
@@ -150,51 +157,61 @@ void VoxelGenerator::fillFromMesh(const Mesh& mesh, float voxelSize)
             voxels[static_cast<size_t>(getIndex(x, y, z))] = true;
     };
 
-    // Points that can mark a cell lie in the open box (-1, size) per axis;
-    // the clip box has a margin for rounding, and every sample is still tested.
+    const double sizes[3] = {static_cast<double>(sizeX), static_cast<double>(sizeY), static_cast<double>(sizeZ)};
+    // Samples t*b + (1 - t)*a for t = k / steps, k = first ... last.
+    auto sampleRun = [&](const Vec3& a, const Vec3& b, int steps, int first, int last) {
+        for (int k = first; k <= last; ++k) {
+            const float t = static_cast<float>(k) / static_cast<float>(steps);
+            mark(Vec3(t * b.x + (1.0f - t) * a.x, t * b.y + (1.0f - t) * a.y, t * b.z + (1.0f - t) * a.z));
+        }
+    };
     auto sampleEdge = [&](const Vec3& a, const Vec3& b) {
-        const float len = (b - a).length();
-        if (!std::isfinite(len))
+        // An edge with a NaN or infinite end has no finite samples; its
+        // finite end is marked as a vertex anyway.
+        if (!finite(a) || !finite(b))
             return;
         const double pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
-        const double sizes[3] = {static_cast<double>(sizeX), static_cast<double>(sizeY),
-                                 static_cast<double>(sizeZ)};
-        const double reach = std::max({std::fabs(pa[0]), std::fabs(pa[1]), std::fabs(pa[2]),
-                                       std::fabs(pb[0]), std::fabs(pb[1]), std::fabs(pb[2])});
-        const double margin = 2.0 + 1e-6 * (reach + static_cast<double>(len));
-        const double boxLo[3] = {-1.0 - margin, -1.0 - margin, -1.0 - margin};
-        const double boxHi[3] = {sizes[0] + margin, sizes[1] + margin, sizes[2] + margin};
         double t0, t1;
-        if (!clipSegment(pa, pb, boxLo, boxHi, t0, t1))
-            return;
 
-        // n = (int)len gives n + 2 samples, one per cell length. Only the
-        // samples near the grid are visited, so a huge edge costs no more
-        // than one across the grid.
+        // n = (int)|b - a| gives n + 2 samples about one cell apart. Only those
+        // near the grid are visited, so a long edge costs no more than one
+        // across the grid; the margin covers the samples' rounding.
         constexpr float exactCounts = 16777216.0f; // beyond this, float sample indices round
+        const float len = (b - a).length();
         if (len < exactCounts) {
+            const double reach = std::max({std::fabs(pa[0]), std::fabs(pa[1]), std::fabs(pa[2]),
+                                           std::fabs(pb[0]), std::fabs(pb[1]), std::fabs(pb[2])});
+            if (!clipSegment(pa, pb, sizes, 2.0 + 3e-6 * reach, t0, t1))
+                return;
             const int steps = static_cast<int>(len) + 1;
             const auto first = static_cast<int>(std::max(0.0, std::floor(t0 * steps) - 1.0));
             const auto last = static_cast<int>(std::min(static_cast<double>(steps), std::ceil(t1 * steps) + 1.0));
-            for (int k = first; k <= last; ++k) {
-                const float t = static_cast<float>(k) / static_cast<float>(steps);
-                mark(Vec3(t * b.x + (1.0f - t) * a.x, t * b.y + (1.0f - t) * a.y, t * b.z + (1.0f - t) * a.z));
-            }
+            sampleRun(a, b, steps, first, last);
             return;
         }
-        // A very long edge: sample just its part inside the clip box, by the same rule.
-        const Vec3 ca(static_cast<float>(pa[0] + t0 * (pb[0] - pa[0])), static_cast<float>(pa[1] + t0 * (pb[1] - pa[1])),
-                      static_cast<float>(pa[2] + t0 * (pb[2] - pa[2])));
-        const Vec3 cb(static_cast<float>(pa[0] + t1 * (pb[0] - pa[0])), static_cast<float>(pa[1] + t1 * (pb[1] - pa[1])),
-                      static_cast<float>(pa[2] + t1 * (pb[2] - pa[2])));
+
+        // Longer edges (whose float length may even overflow): sample just the
+        // part near the grid, by the same rule. Measured from the end nearer
+        // the grid, so that the clipped points keep their precision.
+        const double centre[3] = {sizes[0] * 0.5, sizes[1] * 0.5, sizes[2] * 0.5};
+        auto distance = [&](const double p[3]) {
+            return std::max({std::fabs(p[0] - centre[0]), std::fabs(p[1] - centre[1]), std::fabs(p[2] - centre[2])});
+        };
+        const double* from = distance(pa) <= distance(pb) ? pa : pb;
+        const double* to = from == pa ? pb : pa;
+        if (!clipSegment(from, to, sizes, 2.0, t0, t1))
+            return;
+        auto at = [&](double t) {
+            return Vec3(static_cast<float>(from[0] + t * (to[0] - from[0])),
+                        static_cast<float>(from[1] + t * (to[1] - from[1])),
+                        static_cast<float>(from[2] + t * (to[2] - from[2])));
+        };
+        const Vec3 ca = at(t0), cb = at(t1);
         const float clipped = (cb - ca).length();
         if (!(clipped < exactCounts))
             return;
         const int steps = static_cast<int>(clipped) + 1;
-        for (int k = 0; k <= steps; ++k) {
-            const float t = static_cast<float>(k) / static_cast<float>(steps);
-            mark(Vec3(t * cb.x + (1.0f - t) * ca.x, t * cb.y + (1.0f - t) * ca.y, t * cb.z + (1.0f - t) * ca.z));
-        }
+        sampleRun(ca, cb, steps, 0, steps);
     };
 
     for (const Vertex& v : mesh.vertices)
