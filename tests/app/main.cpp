@@ -1,12 +1,21 @@
-// Window tests need a real application object and an X server with OpenGL.
+// Window tests need a real application object and an X server with OpenGL
+// (xvfb-run with Mesa's software renderer).
 #include <QApplication>
-#include <QSurfaceFormat>
 
 #include <gtest/gtest.h>
+
+// The X, D-Bus and GL libraries keep allocations until exit that the leak
+// checker would report as ours; the library tests still check for leaks.
+extern "C" const char* __asan_default_options()
+{
+    return "detect_leaks=0";
+}
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
