@@ -8,6 +8,7 @@
 #include "algorithms/AlgorithmParameter.h"
 #include "geometry/Angles.h"
 #include "geometry/Mesh.h"
+#include "geometry/Steps.h"
 
 #include <cmath>
 #include <cstdint>
@@ -18,8 +19,10 @@
 
 namespace conventions {
 
-using angles::fullTurn;
-using angles::halfTurn;
+// A step over a count of 0 is 0, so degenerate counts stay finite.
+using steps::fraction;
+using steps::fullTurn;
+using steps::halfTurn;
 using angles::radians;
 
 // ---- parameters ----------------------------------------------------------
@@ -181,17 +184,47 @@ inline float crandUnit()
 
 // ---- oriented placement ---------------------------------------------------
 
-// Turns a part built along +Y so that +Y points along the unit direction d
-// (positions and normals alike), then moves its origin to `at`.
+// d scaled to unit length; +Y when d has no direction (zero length or not
+// finite), so that such a part keeps its own orientation instead of NaN.
+inline Vec3 unitDirection(const Vec3& d)
+{
+    const float len = d.length();
+    if (!(len > 0.0f) || !std::isfinite(len))
+        return Vec3(0.0f, 1.0f, 0.0f);
+    return Vec3(d.x / len, d.y / len, d.z / len);
+}
+
+// A segment as start, unit direction and length.
+struct Segment {
+    Vec3 start;
+    Vec3 direction;
+    float length;
+};
+
+// From a to b. A zero-length segment points along +Y with length 0, so a
+// part built with that length collapses onto a.
+inline Segment segmentBetween(const Vec3& a, const Vec3& b)
+{
+    const Vec3 ab = b - a;
+    const float L = ab.length();
+    if (!(L > 0.0f))
+        return {a, Vec3(0.0f, 1.0f, 0.0f), 0.0f};
+    return {a, unitDirection(ab), L};
+}
+
+// Turns a part built along +Y so that +Y points along d (positions and
+// normals alike), then moves its origin to `at`. Always a proper rotation:
+// a mirror would turn the winding and so every computed normal inside out.
 inline void orientAlong(Mesh& part, const Vec3& d, const Vec3& at)
 {
-    // Rotation taking (0,1,0) to d about the axis (0,1,0) x d.
-    const float c = d.y;
-    Vec3 axis(d.z, 0.0f, -d.x);
+    const Vec3 u = unitDirection(d);
+    // Rotation taking (0,1,0) to u about the axis (0,1,0) x u.
+    const float c = u.y;
+    const Vec3 axis(u.z, 0.0f, -u.x);
     const float s = axis.length();
     auto rotate = [&](const Vec3& v) -> Vec3 {
         if (s < 1e-6f)
-            return c >= 0.0f ? v : Vec3(v.x, -v.y, -v.z); // half turn about X
+            return c >= 0.0f ? v : Vec3(v.x, -v.y, -v.z); // along -Y: half turn about X
         const Vec3 k(axis.x / s, axis.y / s, axis.z / s);
         const float kv = k.dot(v);
         const Vec3 kxv = k.cross(v);
@@ -206,13 +239,24 @@ inline void orientAlong(Mesh& part, const Vec3& d, const Vec3& at)
 // A centred +Y cylinder of height L spanning p .. p + d*L.
 inline void placeCylinder(Mesh& cylinder, const Vec3& p, const Vec3& d, float L)
 {
-    orientAlong(cylinder, d, p + d * (L * 0.5f));
+    const Vec3 u = unitDirection(d);
+    orientAlong(cylinder, u, p + u * (L * 0.5f));
+}
+
+inline void placeCylinder(Mesh& cylinder, const Segment& segment)
+{
+    placeCylinder(cylinder, segment.start, segment.direction, segment.length);
 }
 
 // A +Y cone (base at its origin, apex at +L) with base at p and apex at p + d*L.
 inline void placeCone(Mesh& cone, const Vec3& p, const Vec3& d)
 {
     orientAlong(cone, d, p);
+}
+
+inline void placeCone(Mesh& cone, const Segment& segment)
+{
+    placeCone(cone, segment.start, segment.direction);
 }
 
 // Appends part to result exactly as Mesh::merge does.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <random>
 
@@ -109,6 +110,109 @@ TEST(Conventions, OrientedPlacementSpansTheSegment)
         EXPECT_NEAR(part.vertices[1].normal.length(), 1.0f, 1e-5f);
         EXPECT_NEAR(part.vertices[1].normal.dot(d), 0.0f, 1e-5f);
     }
+}
+
+TEST(Conventions, StepsOverAZeroCountAreZero)
+{
+    EXPECT_EQ(fullTurn(0, 0), 0.0f);
+    EXPECT_EQ(fullTurn(3, 0), 0.0f);
+    EXPECT_EQ(halfTurn(0, 0), 0.0f);
+    EXPECT_EQ(fraction(0, 0), 0.0f);
+    EXPECT_EQ(fraction(1, 4), 0.25f);
+    EXPECT_EQ(fullTurn(2, 4), static_cast<float>(3.141592653589793));
+}
+
+// Images of the unit axes under a placement at the origin.
+struct Basis {
+    Vec3 x, y, z;
+};
+
+Basis placedBasis(const Vec3& d)
+{
+    Mesh part;
+    part.vertices = {Vertex(Vec3(1, 0, 0), Vec3(1, 0, 0)), Vertex(Vec3(0, 1, 0), Vec3(0, 1, 0)),
+                     Vertex(Vec3(0, 0, 1), Vec3(0, 0, 1))};
+    orientAlong(part, d, Vec3(0, 0, 0));
+    return {part.vertices[0].position, part.vertices[1].position, part.vertices[2].position};
+}
+
+// A mirrored placement would flip every winding and so every computed normal.
+TEST(Conventions, PlacementIsAProperRotationForEveryDirection)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Vec3 d;
+        Vec3 up; // where +Y must end up
+    };
+    const Case cases[] = {
+        {{0, -1, 0}, {0, -1, 0}},
+        {{0, -3, 0}, {0, -1, 0}},
+        {{1e-7f, -1, 0}, {0, -1, 0}},
+        {{0.001f, -1, 0.002f}, {0.000999997f, -0.999997f, 0.00199999f}},
+        {{0, 1, 0}, {0, 1, 0}},
+        {{2, 0, 0}, {1, 0, 0}},
+        {{0.6f, 0.8f, 0}, {0.6f, 0.8f, 0}},
+        {{-0.48f, -0.6f, 0.64f}, {-0.48f, -0.6f, 0.64f}},
+        {{0, 0, 0}, {0, 1, 0}},
+        {{nan, nan, nan}, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const Basis b = placedBasis(c.d);
+        for (const Vec3& v : {b.x, b.y, b.z}) {
+            ASSERT_TRUE(meshchecks::finite(v));
+            EXPECT_NEAR(v.length(), 1.0f, 1e-5f);
+        }
+        EXPECT_NEAR(b.x.dot(b.y), 0.0f, 1e-5f);
+        EXPECT_NEAR(b.y.dot(b.z), 0.0f, 1e-5f);
+        EXPECT_NEAR(b.x.cross(b.y).dot(b.z), 1.0f, 1e-5f) << c.d.x << " " << c.d.y << " " << c.d.z;
+        EXPECT_VEC3_NEAR(b.y, c.up, 1e-5f);
+    }
+}
+
+TEST(Conventions, PlacedConeKeepsItsWindingAlongMinusY)
+{
+    Mesh cone;
+    cone.vertices = {Vertex(Vec3(0, 0, 0)), Vertex(Vec3(1, 0, 0)), Vertex(Vec3(0, 0, 1)), Vertex(Vec3(0, 2, 0))};
+    cone.triangles = {{1, 3, 2}};
+    cone.computeNormals();
+    const Vec3 p(1, 2, 3);
+    placeCone(cone, p, Vec3(0, -1, 0));
+    EXPECT_VEC3_NEAR(cone.vertices[3].position, p + Vec3(0, -2, 0), 1e-6f);
+    const Vec3 carried = cone.vertices[1].normal;
+    cone.computeNormals();
+    EXPECT_VEC3_NEAR(cone.vertices[1].normal, carried, 1e-5f);
+}
+
+TEST(Conventions, ZeroLengthSegmentCollapsesAtItsStart)
+{
+    const Vec3 a(1, -2, 0.5f);
+    const Segment s = segmentBetween(a, a);
+    EXPECT_EQ(s.length, 0.0f);
+    EXPECT_EQ(s.start, a);
+    EXPECT_EQ(s.direction, Vec3(0, 1, 0));
+
+    // A part built with height 0: every vertex on the plane through the start point.
+    Mesh flat;
+    flat.vertices = {Vertex(Vec3(0, 0, 0)), Vertex(Vec3(0.3f, 0, 0), Vec3(0, 1, 0)), Vertex(Vec3(0, 0, -0.3f))};
+    placeCylinder(flat, s);
+    EXPECT_TRUE(meshchecks::allFinite(flat));
+    EXPECT_EQ(flat.vertices[0].position, a);
+    for (const Vertex& v : flat.vertices)
+        EXPECT_NEAR((v.position - a).length(), v.position == a ? 0.0f : 0.3f, 1e-6f);
+
+    // Even a direction computed as 0/0 by the caller stays finite.
+    Mesh cone;
+    cone.vertices = {Vertex(Vec3(0, 0, 0)), Vertex(Vec3(0.5f, 0, 0))};
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    placeCone(cone, a, Vec3(nan, nan, nan));
+    placeCylinder(flat, a, Vec3(nan, nan, nan), 0.0f);
+    EXPECT_TRUE(meshchecks::allFinite(cone));
+    EXPECT_TRUE(meshchecks::allFinite(flat));
+    EXPECT_EQ(cone.vertices[0].position, a);
+
+    const Segment diagonal = segmentBetween(Vec3(0, 0, 0), Vec3(3, 0, 4));
+    EXPECT_EQ(diagonal.length, 5.0f);
+    EXPECT_VEC3_NEAR(diagonal.direction, Vec3(0.6f, 0, 0.8f), 1e-6f);
 }
 
 } // namespace
