@@ -1,5 +1,6 @@
 #include "geometry/MeshGenerator.h"
 
+#include "geometry/Parts.h"
 #include "geometry/Steps.h"
 
 #include <array>
@@ -166,11 +167,7 @@ Mesh MeshGenerator::createLExt(float width, float height, float thickness, float
     // The two boxes overlap in the corner; nothing is trimmed.
     const Mesh foot = box(w, 0.0f, t, -(h / 2.0f - t / 2.0f), d);
     const Mesh upright = box(t, -(w / 2.0f - t / 2.0f), h, 0.0f, d);
-    Mesh mesh;
-    mesh.merge(foot);
-    mesh.merge(upright);
-    mesh.computeNormals();
-    return mesh;
+    return joinParts({&foot, &upright});
 }
 
 Mesh MeshGenerator::createCExt(float width, float height, float thickness, float depth)
@@ -179,12 +176,7 @@ Mesh MeshGenerator::createCExt(float width, float height, float thickness, float
     const Mesh top = box(w, 0.0f, t, h / 2.0f - t / 2.0f, d);
     const Mesh web = box(t, -(w / 2.0f - t / 2.0f), h - 2.0f * t, 0.0f, d);
     const Mesh bottom = box(w, 0.0f, t, -(h / 2.0f - t / 2.0f), d);
-    Mesh mesh;
-    mesh.merge(top);
-    mesh.merge(web);
-    mesh.merge(bottom);
-    mesh.computeNormals();
-    return mesh;
+    return joinParts({&top, &web, &bottom});
 }
 
 Mesh MeshGenerator::createUtahTeapot(float size, int segments)
@@ -229,11 +221,7 @@ Mesh MeshGenerator::createUtahTeapot(float size, int segments)
     for (Vertex& v : knob.vertices)
         v.position.y = 0.6f * v.position.y + 0.58f * s;
 
-    Mesh mesh;
-    for (const Mesh* part : {&body, &spout, &handle, &lid, &knob})
-        mesh.merge(*part);
-    mesh.computeNormals();
-    return mesh;
+    return joinParts({&body, &spout, &handle, &lid, &knob});
 }
 
 Mesh MeshGenerator::createOilTank(float radius, float height, int segments)
@@ -312,9 +300,5 @@ Mesh MeshGenerator::createTeapot(float size, int segments)
     for (Vertex& v : knob.vertices)
         v.position.y += 0.52f * s;
 
-    Mesh mesh;
-    for (const Mesh* part : {&body, &spout, &handle, &lid, &knob})
-        mesh.merge(*part);
-    mesh.computeNormals();
-    return mesh;
+    return joinParts({&body, &spout, &handle, &lid, &knob});
 }

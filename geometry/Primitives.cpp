@@ -1,6 +1,7 @@
 #include "geometry/MeshGenerator.h"
 
 #include "geometry/Angles.h"
+#include "geometry/Parts.h"
 #include "geometry/Steps.h"
 
 #include <cmath>
@@ -276,11 +277,7 @@ Mesh MeshGenerator::createTube(float radius, float height, float thickness, int 
     for (Triangle& t : inner.triangles)
         std::swap(t.i0, t.i2);
 
-    Mesh mesh;
-    mesh.merge(outer);
-    mesh.merge(inner);
-    mesh.computeNormals();
-    return mesh;
+    return joinParts({&outer, &inner});
 }
 
 Mesh MeshGenerator::createSpindle(float radius, float height, int segments)
@@ -292,11 +289,7 @@ Mesh MeshGenerator::createSpindle(float radius, float height, int segments)
     for (Vertex& v : lower.vertices)
         v.position.y = -v.position.y - height * 0.25f;
 
-    Mesh mesh;
-    mesh.merge(upper);
-    mesh.merge(lower);
-    mesh.computeNormals();
-    return mesh;
+    return joinParts({&upper, &lower});
 }
 
 Mesh MeshGenerator::createCapsule(float radius, float height, int segments)
@@ -313,12 +306,7 @@ Mesh MeshGenerator::createCapsule(float radius, float height, int segments)
         if (v.position.y <= 0.0f)
             v.position.y -= L * 0.5f;
 
-    Mesh mesh;
-    mesh.merge(body);
-    mesh.merge(top);
-    mesh.merge(bottom);
-    mesh.computeNormals();
-    return mesh;
+    return joinParts({&body, &top, &bottom});
 }
 
 Mesh MeshGenerator::createHose(float radius, float length, float bendDegrees, int segments)
