@@ -8,6 +8,7 @@
 #include "algorithms/AlgorithmParameter.h"
 #include "geometry/Angles.h"
 #include "geometry/Mesh.h"
+#include "geometry/RandomDraws.h"
 #include "geometry/Steps.h"
 
 #include <cmath>
@@ -97,18 +98,12 @@ inline std::mt19937 seededTwister(float value)
     return std::mt19937(static_cast<uint32_t>(toInt(value)));
 }
 
-// One output as a float in [0, 1): rounded to float, scaled by 2^-32, kept below 1.
-inline float unitFloat(std::mt19937& g)
-{
-    const float u = static_cast<float>(g()) * 2.3283064365386963e-10f;
-    return u >= 1.0f ? 0.99999994f : u;
-}
-
-// Uniform float in [a, b).
-inline float uniformFloat(std::mt19937& g, float a, float b)
-{
-    return (b - a) * unitFloat(g) + a;
-}
+// Float draws, the integer draw and the shuffle live with the geometry
+// kernel, whose pattern builders use them too.
+using draws::unitFloat;
+using draws::uniformFloat;
+using draws::drawBelow;
+using draws::shuffle;
 
 // Two outputs as a double in [0, 1), the first the low word.
 inline double unitDouble(std::mt19937& g)
@@ -124,54 +119,11 @@ inline double uniformDouble(std::mt19937& g, double a, double b)
     return (b - a) * unitDouble(g) + a;
 }
 
-// Uniform integer in [0, m), 1 <= m <= 2^32: multiply and shift with rejection.
-inline uint64_t drawBelow(std::mt19937& g, uint64_t m)
-{
-    uint64_t product = static_cast<uint64_t>(g()) * m;
-    uint32_t low = static_cast<uint32_t>(product);
-    if (low < m) {
-        const auto threshold = static_cast<uint32_t>((4294967296ull - m) % m);
-        while (low < threshold) {
-            product = static_cast<uint64_t>(g()) * m;
-            low = static_cast<uint32_t>(product);
-        }
-    }
-    return product >> 32;
-}
-
 // Uniform integer in [lo, hi], both inclusive, hi - lo < 2^32 - 1.
 inline int uniformInt(std::mt19937& g, int lo, int hi)
 {
     const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
     return static_cast<int>(static_cast<int64_t>(lo) + static_cast<int64_t>(drawBelow(g, span)));
-}
-
-// Fisher-Yates as the standard library's shuffle does it over a 32-bit
-// generator: for small ranges two positions come from one draw.
-template <class T>
-void shuffle(std::vector<T>& items, std::mt19937& g)
-{
-    const uint64_t n = items.size();
-    if (n < 2)
-        return;
-    if (4294967295ull / n >= n) {
-        uint64_t i = 1;
-        if (n % 2 == 0) {
-            std::swap(items[i], items[drawBelow(g, 2)]);
-            ++i;
-        }
-        while (i != n) {
-            const uint64_t range = i + 1;
-            const uint64_t r = drawBelow(g, range * (range + 1));
-            std::swap(items[i], items[r / (range + 1)]);
-            ++i;
-            std::swap(items[i], items[r % (range + 1)]);
-            ++i;
-        }
-        return;
-    }
-    for (uint64_t i = 1; i < n; ++i)
-        std::swap(items[i], items[drawBelow(g, i + 1)]);
 }
 
 // The C library's generator, never seeded: r * 2^-31 in single precision,
