@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <cstdint>
 #include <vector>
 
 class GLViewport;
@@ -163,12 +162,11 @@ private:
     float animationTime = 0.0f;
     SDFEngine sdfEngine;
 
-    // Rows taken out of the panel, waiting for the running regenerations to end.
-    std::vector<QPointer<QWidget>> retiredParameterRows;
+    // A generator can let events run. Requests that arrive meanwhile are not
+    // nested: the running regeneration drops its result and runs once more
+    // with the state the user left. Rows taken out of the panel wait here
+    // until it has returned.
     int regenerationDepth = 0;
-    // Bumped by every regeneration. One that finds it changed when its
-    // generator returns was overtaken by a newer request (a generator can let
-    // events run) and drops its result. Anything else that replaces
-    // currentMesh should bump it too.
-    std::uint64_t regenerationSerial = 0;
+    bool regenerationPending = false;
+    std::vector<QPointer<QWidget>> retiredParameterRows;
 };

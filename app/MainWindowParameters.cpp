@@ -117,22 +117,25 @@ std::vector<AlgorithmParameter> MainWindow::getCurrentParameters() const
 
 void MainWindow::regenerateMesh()
 {
-    const AlgorithmLibrary::AlgorithmType type = currentAlgorithm;
-    const std::vector<AlgorithmParameter> parameters = getCurrentParameters();
-    const std::uint64_t serial = ++regenerationSerial;
-
-    Mesh generated;
-    {
-        DepthGuard running(regenerationDepth);
-        generated = library.generate(type, parameters);
+    if (regenerationDepth > 0) {
+        regenerationPending = true;
+        return;
     }
-
-    // A request handled while the generator let events run is newer than this one.
-    if (serial == regenerationSerial) {
+    do {
+        regenerationPending = false;
+        const AlgorithmLibrary::AlgorithmType type = currentAlgorithm;
+        const std::vector<AlgorithmParameter> parameters = getCurrentParameters();
+        Mesh generated;
+        {
+            DepthGuard running(regenerationDepth);
+            generated = library.generate(type, parameters);
+        }
+        if (regenerationPending)
+            continue; // overtaken by what the user did meanwhile
         currentMesh = std::move(generated);
         viewport->setMesh(currentMesh);
         updateWindowTitle();
         exportButton->setEnabled(true);
-    }
+    } while (regenerationPending);
     releaseRetiredRows();
 }

@@ -1,0 +1,1053 @@
+// The main window driven through its widgets: start state, the browser's
+// search and Return, selection and the truncated first values, live
+// regeneration, the view controls and keys, and the real program started as
+// a separate process.
+
+#include "algorithms/AlgorithmDescriptions.h"
+#include "algorithms/AlgorithmLibrary.h"
+#include "algorithms/AlgorithmParameter.h"
+#include "algorithms/AlgorithmRegistry.h"
+#include "app/GLViewport.h"
+#include "app/MainWindow.h"
+#include "export/ProductIdentity.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSlider>
+#include <QThread>
+#include <QTimer>
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Readable failure messages; found by argument-dependent lookup.
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+const QString kPlainTitle = QStringLiteral("Ovolan • Parametric Modeler");
+const QString kCountedTitle = QStringLiteral("Ovolan • Parametric Modeler - Vertices: %1, Triangles: %2");
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void flushDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+QString countedTitle(const Mesh& mesh)
+{
+    return kCountedTitle.arg(mesh.vertices.size()).arg(mesh.triangles.size());
+}
+
+// The parameters the window should generate with right after selecting `type`:
+// every default moved down onto its slider step.
+std::vector<AlgorithmParameter> truncatedDefaults(const AlgorithmLibrary& library, AlgorithmLibrary::AlgorithmType type)
+{
+    std::vector<AlgorithmParameter> parameters = library.getAlgorithm(type).parameters;
+    for (AlgorithmParameter& p : parameters)
+        p.value = sliderValue(sliderPosition(p.value, p.min, p.max), p.min, p.max);
+    return parameters;
+}
+
+AlgorithmLibrary::AlgorithmType typeOf(const QString& displayName)
+{
+    for (const AlgorithmMetadata& record : AlgorithmRegistry::getAllAlgorithms()) {
+        if (record.name == displayName)
+            return record.type;
+    }
+    ADD_FAILURE() << "no algorithm row named " << displayName.toStdString();
+    return AlgorithmLibrary::PrimSphere;
+}
+
+bool sameMesh(const Mesh& a, const Mesh& b)
+{
+    if (a.vertices.size() != b.vertices.size() || a.triangles != b.triangles || a.name != b.name)
+        return false;
+    for (std::size_t i = 0; i < a.vertices.size(); ++i) {
+        if (!(a.vertices[i].position == b.vertices[i].position))
+            return false;
+    }
+    return true;
+}
+
+struct ParameterRow {
+    QLabel* name;
+    QSlider* slider;
+    QLabel* value;
+};
+
+void sendKey(QObject* target, int key, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window = std::make_unique<MainWindow>();
+        window->show();
+        viewport = window->findChild<GLViewport*>();
+        ASSERT_NE(viewport, nullptr);
+        ASSERT_TRUE(waitUntil([this] { return window->isVisible() && viewport->isValid(); }));
+
+        for (QListWidget* list : window->findChildren<QListWidget*>()) {
+            if (list->count() > 0 && list->item(0)->text().startsWith(QStringLiteral("━━━")))
+                algorithmList = list;
+            else
+                stackList = list;
+        }
+        for (QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+            if (edit->placeholderText() == QStringLiteral("🔍 Search algorithms..."))
+                searchEdit = edit;
+        }
+        ASSERT_NE(algorithmList, nullptr);
+        ASSERT_NE(stackList, nullptr);
+        ASSERT_NE(searchEdit, nullptr);
+        parameterPanel = window->findChild<QScrollArea*>()->widget();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        flushDeferredDeletes();
+    }
+
+    QPushButton* button(const QString& text) const
+    {
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            if (b->text() == text)
+                return b;
+        }
+        ADD_FAILURE() << "no button " << text.toStdString();
+        return nullptr;
+    }
+
+    QCheckBox* check(const QString& text) const
+    {
+        for (QCheckBox* c : window->findChildren<QCheckBox*>()) {
+            if (c->text() == text)
+                return c;
+        }
+        ADD_FAILURE() << "no check box " << text.toStdString();
+        return nullptr;
+    }
+
+    QComboBox* comboStartingWith(const QString& firstItem) const
+    {
+        for (QComboBox* c : window->findChildren<QComboBox*>()) {
+            if (c->count() > 0 && c->itemText(0) == firstItem)
+                return c;
+        }
+        ADD_FAILURE() << "no combo box starting with " << firstItem.toStdString();
+        return nullptr;
+    }
+
+    QSlider* sliderWithRange(int min, int max, const QWidget* outside) const
+    {
+        for (QSlider* s : window->findChildren<QSlider*>()) {
+            if (s->minimum() == min && s->maximum() == max && !outside->isAncestorOf(s))
+                return s;
+        }
+        ADD_FAILURE() << "no slider " << min << ".." << max;
+        return nullptr;
+    }
+
+    QSlider* zoomSlider() const { return sliderWithRange(10, 500, parameterPanel); }
+    QSlider* morphSlider() const { return sliderWithRange(0, 100, parameterPanel); }
+
+    // The label right of a slider in the same row.
+    static QLabel* labelAfter(QSlider* slider)
+    {
+        std::function<QLabel*(QLayout*)> search = [&](QLayout* layout) -> QLabel* {
+            for (int i = 0; i < layout->count(); ++i) {
+                QLayoutItem* item = layout->itemAt(i);
+                if (item->widget() == slider && i + 1 < layout->count())
+                    return qobject_cast<QLabel*>(layout->itemAt(i + 1)->widget());
+                if (QLayout* inner = item->layout()) {
+                    if (QLabel* label = search(inner))
+                        return label;
+                }
+            }
+            return nullptr;
+        };
+        QLabel* label = search(slider->parentWidget()->layout());
+        if (label == nullptr)
+            ADD_FAILURE() << "no label beside the slider";
+        return label;
+    }
+
+    // The rows the panel's layout holds now, top to bottom.
+    std::vector<ParameterRow> parameterRows() const
+    {
+        std::vector<ParameterRow> rows;
+        QLayout* panel = parameterPanel->layout();
+        for (int i = 0; i < panel->count(); ++i) {
+            QWidget* row = panel->itemAt(i)->widget();
+            if (row == nullptr)
+                continue;
+            QLayout* cells = row->layout();
+            rows.push_back({qobject_cast<QLabel*>(cells->itemAt(0)->widget()),
+                            qobject_cast<QSlider*>(cells->itemAt(1)->widget()),
+                            qobject_cast<QLabel*>(cells->itemAt(2)->widget())});
+        }
+        return rows;
+    }
+
+    int rowOf(const QString& displayName) const
+    {
+        for (int row = 0; row < algorithmList->count(); ++row) {
+            const QString text = algorithmList->item(row)->text();
+            if (!text.startsWith(QStringLiteral("━━━")) && text.mid(text.indexOf(' ') + 1) == displayName)
+                return row;
+        }
+        ADD_FAILURE() << "no row " << displayName.toStdString();
+        return -1;
+    }
+
+    // The only word-wrapping label of the window.
+    QString descriptionText() const
+    {
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (label->wordWrap())
+                return label->text();
+        }
+        ADD_FAILURE() << "no description label";
+        return QString();
+    }
+
+    void select(const QString& displayName) { algorithmList->setCurrentRow(rowOf(displayName)); }
+
+    QString currentName() const
+    {
+        const QListWidgetItem* item = algorithmList->currentItem();
+        if (item == nullptr)
+            return QString();
+        return item->text().mid(item->text().indexOf(' ') + 1);
+    }
+
+    // Marks the viewport's copy so a later setMesh is visible even when the
+    // new mesh is equal to the old one.
+    void markViewportMesh() { viewport->mesh.name = "marker"; }
+    bool viewportWasGivenAMesh() const { return viewport->mesh.name != "marker"; }
+
+    std::vector<int> visibleRows() const
+    {
+        std::vector<int> rows;
+        for (int row = 0; row < algorithmList->count(); ++row) {
+            if (!algorithmList->item(row)->isHidden())
+                rows.push_back(row);
+        }
+        return rows;
+    }
+
+    std::unique_ptr<MainWindow> window;
+    GLViewport* viewport = nullptr;
+    QListWidget* algorithmList = nullptr;
+    QListWidget* stackList = nullptr;
+    QLineEdit* searchEdit = nullptr;
+    QWidget* parameterPanel = nullptr;
+    AlgorithmLibrary library;
+};
+
+// ---- start ---------------------------------------------------------------
+
+TEST_F(MainWindowTest, OpensWithNothingSelectedAndTheStartControls)
+{
+    EXPECT_EQ(window->windowTitle(), kPlainTitle);
+    EXPECT_EQ(window->size(), QSize(1280, 800));
+
+    for (const char* disabled : {"Generate Mesh", "+ Add to Stack", "⚡ Generate from Stack", "Save Mesh to File"})
+        EXPECT_FALSE(button(QString::fromUtf8(disabled))->isEnabled()) << disabled;
+    for (const char* enabled : {"- Remove", "🗑 Clear", "⬆ Up", "⬇ Down", "🔀 Shuffle", "🎲 Randomize All Settings",
+                                "Reset All Settings", "Toggle Fullscreen", "Mesh from Image", "About Ovolan",
+                                "Quit Application"})
+        EXPECT_TRUE(button(QString::fromUtf8(enabled))->isEnabled()) << enabled;
+    EXPECT_TRUE(button(QStringLiteral("🎨 Load Art Pattern"))->isHidden());
+
+    EXPECT_EQ(algorithmList->currentItem(), nullptr);
+    EXPECT_TRUE(parameterRows().empty());
+    EXPECT_TRUE(viewport->mesh.vertices.empty());
+    EXPECT_EQ(stackList->count(), 0);
+    EXPECT_TRUE(descriptionText().isEmpty());
+
+    EXPECT_EQ(comboStartingWith(QStringLiteral("Points"))->currentText(), QStringLiteral("Solid"));
+    EXPECT_EQ(comboStartingWith(QStringLiteral("Default"))->currentText(), QStringLiteral("Studio"));
+    EXPECT_EQ(comboStartingWith(QStringLiteral("Generative Art"))->currentIndex(), 0);
+    EXPECT_EQ(comboStartingWith(QStringLiteral("Generative Art"))->count(), 16);
+    EXPECT_EQ(zoomSlider()->value(), 100);
+    EXPECT_EQ(labelAfter(zoomSlider())->text(), QStringLiteral("10.0"));
+    EXPECT_EQ(morphSlider()->value(), 100);
+    EXPECT_EQ(labelAfter(morphSlider())->text(), QStringLiteral("100"));
+    EXPECT_TRUE(check(QStringLiteral("FrameAll View"))->isChecked());
+    for (const char* unchecked : {"Wireframe", "Grid", "Axis", "Back Face Culling"})
+        EXPECT_FALSE(check(QString::fromUtf8(unchecked))->isChecked()) << unchecked;
+
+    // The controls agree with the viewport's own start flags.
+    EXPECT_EQ(viewport->renderMode, 3);
+    EXPECT_EQ(viewport->lightingMode, GLViewport::Studio);
+    EXPECT_TRUE(viewport->autoFrameAll);
+    EXPECT_FALSE(viewport->wireframe || viewport->showGrid || viewport->showAxis || viewport->backFaceCulling);
+}
+
+TEST_F(MainWindowTest, ListHasAHeaderBeforeEachCategoryAndOneRowPerAlgorithm)
+{
+    const QList<AlgorithmMetadata> records = AlgorithmRegistry::getAllAlgorithms();
+    int row = 0;
+    QString category;
+    int headers = 0;
+    for (const AlgorithmMetadata& record : records) {
+        if (record.category != category) {
+            category = record.category;
+            const QListWidgetItem* header = algorithmList->item(row++);
+            ASSERT_NE(header, nullptr);
+            EXPECT_EQ(header->text(), QStringLiteral("━━━ ") + category + QStringLiteral(" ━━━"));
+            EXPECT_EQ(header->flags(), Qt::NoItemFlags);
+            EXPECT_TRUE(header->toolTip().isEmpty());
+            EXPECT_TRUE(header->font().bold());
+            ++headers;
+        }
+        const QListWidgetItem* item = algorithmList->item(row++);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->text().endsWith(QLatin1Char(' ') + record.name)) << item->text().toStdString();
+        EXPECT_TRUE(item->flags() & Qt::ItemIsSelectable);
+    }
+    EXPECT_EQ(algorithmList->count(), row);
+    EXPECT_EQ(headers, AlgorithmRegistry::getCategories().size());
+
+    // One example of each prefix length (two and three UTF-16 units) and the tool tip.
+    EXPECT_EQ(algorithmList->item(rowOf(QStringLiteral("Sphere")))->text(), QStringLiteral("◼ Sphere"));
+    EXPECT_EQ(algorithmList->item(rowOf(QStringLiteral("Noise")))->text(), QStringLiteral("🔧 Noise"));
+    const AlgorithmMetadata sphere = *std::find_if(records.begin(), records.end(), [](const AlgorithmMetadata& r) {
+        return r.name == QStringLiteral("Sphere");
+    });
+    EXPECT_EQ(algorithmList->item(rowOf(QStringLiteral("Sphere")))->toolTip(),
+              QStringLiteral("<b>Sphere</b><br><i>[PRIMITIVES]</i><br><br><b>Quick Info:</b> ") + sphere.description
+                  + QStringLiteral("<br><br><b>Detailed Description:</b><br>")
+                  + AlgorithmDescriptions::getDetailedDescription(QStringLiteral("Sphere")));
+}
+
+// ---- search --------------------------------------------------------------
+
+TEST_F(MainWindowTest, SearchShowsMatchingNamesAndTheHeadersOfTheirCategories)
+{
+    struct Case {
+        const char* text;
+        const char* visible;  // a row that must show, or null
+        const char* hidden;   // a row that must not, or null
+    };
+    const Case cases[] = {
+        {"sphere", "GeoSphere", "Cube"},
+        {"SPHERE", "Sphere", "Torus"},
+        {"", "Cube", nullptr},
+        {"zzqx", nullptr, "Sphere"},
+        {"PRIMITIVES", nullptr, "Cube"}, // category names are not searched
+        {"◼", nullptr, "Cube"},          // nor the prefix symbols
+        {" Sphere", "Spiral Sphere", "Sphere"}, // the text is not trimmed
+    };
+    const QList<AlgorithmMetadata> records = AlgorithmRegistry::getAllAlgorithms();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = QString::fromUtf8(c.text);
+        searchEdit->setText(text);
+
+        QString category;
+        bool categoryShown = false;
+        int row = 0;
+        int headerRow = -1;
+        auto checkHeader = [&] {
+            if (headerRow >= 0) {
+                EXPECT_EQ(algorithmList->item(headerRow)->isHidden(), !categoryShown) << category.toStdString();
+            }
+        };
+        for (const AlgorithmMetadata& record : records) {
+            if (record.category != category) {
+                checkHeader();
+                category = record.category;
+                categoryShown = false;
+                headerRow = row++;
+            }
+            const bool shown = text.isEmpty() || record.name.contains(text, Qt::CaseInsensitive);
+            EXPECT_EQ(algorithmList->item(row++)->isHidden(), !shown) << record.name.toStdString();
+            categoryShown = categoryShown || shown;
+        }
+        checkHeader();
+
+        if (c.visible != nullptr) {
+            EXPECT_FALSE(algorithmList->item(rowOf(QString::fromUtf8(c.visible)))->isHidden());
+        }
+        if (c.hidden != nullptr) {
+            EXPECT_TRUE(algorithmList->item(rowOf(QString::fromUtf8(c.hidden)))->isHidden());
+        }
+    }
+
+    searchEdit->setText(QStringLiteral("zzqx"));
+    EXPECT_TRUE(visibleRows().empty()) << "headers hide with their rows";
+    searchEdit->clear();
+    EXPECT_EQ(static_cast<int>(visibleRows().size()), algorithmList->count());
+}
+
+TEST_F(MainWindowTest, ReturnSelectsTheFirstQualifyingRowAndClearsTheSearch)
+{
+    struct Case {
+        const char* typed;
+        const char* selected; // null: nothing happens and the text stays
+    };
+    const Case cases[] = {
+        {"sphere", "Sphere"},
+        {"CUBE", "Cube"},
+        {"Icosahedron", "Icosahedron"},     // a Platonic solid by its exact name
+        {"Smooth", "Smooth"},               // a modifier
+        {"  Torus Knot  ", "Torus Knot"},   // filtered with the spaces, matched trimmed
+        {"Lattice", "Lattice Deform"},      // an earlier visible row beats the exact name further down
+        {"qqqq", nullptr},
+        {"   ", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        algorithmList->setCurrentRow(-1);
+        searchEdit->setText(QString::fromUtf8(c.typed));
+        sendKey(searchEdit, Qt::Key_Return);
+        if (c.selected == nullptr) {
+            EXPECT_EQ(algorithmList->currentItem(), nullptr);
+            EXPECT_EQ(searchEdit->text(), QString::fromUtf8(c.typed));
+            continue;
+        }
+        EXPECT_EQ(currentName(), QString::fromUtf8(c.selected));
+        EXPECT_TRUE(searchEdit->text().isEmpty());
+        EXPECT_EQ(static_cast<int>(visibleRows().size()), algorithmList->count());
+        const auto type = typeOf(QString::fromUtf8(c.selected));
+        EXPECT_EQ(parameterRows().size(), library.getAlgorithm(type).parameters.size());
+    }
+}
+
+TEST_F(MainWindowTest, ReturnOnTheCurrentRowOnlyClearsTheSearch)
+{
+    select(QStringLiteral("Cube"));
+    markViewportMesh();
+    searchEdit->setText(QStringLiteral("Cube"));
+    sendKey(searchEdit, Qt::Key_Return);
+    EXPECT_EQ(currentName(), QStringLiteral("Cube"));
+    EXPECT_TRUE(searchEdit->text().isEmpty());
+    EXPECT_FALSE(viewportWasGivenAMesh());
+}
+
+// ---- selection -----------------------------------------------------------
+
+TEST_F(MainWindowTest, SelectingARowGeneratesFromTheTruncatedDefaults)
+{
+    // Deterministic generators from several categories, by display name.
+    const char* names[] = {"Sphere", "Cube", "Torus", "Icosahedron", "Klein Bottle", "Gyroid (Marching Cubes)",
+                           "Menger Sponge", "Twist Deform"};
+    const QList<AlgorithmMetadata> records = AlgorithmRegistry::getAllAlgorithms();
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QString displayName = QString::fromUtf8(name);
+        const auto type = typeOf(displayName);
+        select(displayName);
+
+        const Mesh expected = library.generate(type, truncatedDefaults(library, type));
+        EXPECT_EQ(window->windowTitle(), countedTitle(expected));
+        EXPECT_TRUE(sameMesh(viewport->mesh, expected));
+
+        const auto& parameters = library.getAlgorithm(type).parameters;
+        const std::vector<ParameterRow> rows = parameterRows();
+        ASSERT_EQ(rows.size(), parameters.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const AlgorithmParameter& p = parameters[i];
+            EXPECT_EQ(rows[i].name->text(), QString::fromStdString(p.name) + QLatin1Char(':'));
+            EXPECT_EQ(rows[i].slider->value(), sliderPosition(p.value, p.min, p.max));
+            EXPECT_EQ(rows[i].value->text(), QString::number(p.value, 'f', 2)) << "the label keeps the default";
+        }
+
+        for (const AlgorithmMetadata& record : records) {
+            if (record.type == type) {
+                EXPECT_EQ(descriptionText(), QStringLiteral("<b>[") + record.category + QStringLiteral("]</b><br>")
+                                                 + record.description);
+            }
+        }
+        EXPECT_TRUE(button(QStringLiteral("Generate Mesh"))->isEnabled());
+        EXPECT_TRUE(button(QStringLiteral("+ Add to Stack"))->isEnabled());
+        EXPECT_TRUE(button(QStringLiteral("Save Mesh to File"))->isEnabled());
+    }
+
+    select(QStringLiteral("Sphere"));
+    QDir().mkpath(QStringLiteral(OVOLAN_TEST_OUTPUT_DIR));
+    window->grab().save(QStringLiteral(OVOLAN_TEST_OUTPUT_DIR "/mainwindow-sphere.png"));
+}
+
+TEST_F(MainWindowTest, SphereStartsOnTheStepsBelowItsDefaults)
+{
+    select(QStringLiteral("Sphere"));
+    const std::vector<ParameterRow> rows = parameterRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].name->text(), QStringLiteral("Radius:"));
+    EXPECT_EQ(rows[1].name->text(), QStringLiteral("Segments:"));
+    EXPECT_EQ(rows[0].slider->value(), 18);
+    EXPECT_EQ(rows[1].slider->value(), 57);
+    EXPECT_EQ(rows[0].value->text(), QStringLiteral("1.00"));
+    EXPECT_EQ(rows[1].value->text(), QStringLiteral("40.00"));
+
+    // Radius 0.982 and 39.92 segments (39 once truncated), not 1 and 40.
+    const std::vector<AlgorithmParameter> defaults = library.getAlgorithm(AlgorithmLibrary::PrimSphere).parameters;
+    std::vector<AlgorithmParameter> parameters = defaults;
+    parameters[0].value = 0.18f * 4.9f + 0.1f;
+    parameters[1].value = 0.57f * 56.0f + 8.0f;
+    EXPECT_NEAR(parameters[0].value, 0.982f, 1e-6f);
+    EXPECT_NEAR(parameters[1].value, 39.92f, 1e-5f);
+    EXPECT_TRUE(sameMesh(viewport->mesh, library.generate(AlgorithmLibrary::PrimSphere, parameters)));
+    if (!viewport->mesh.vertices.empty()) {
+        EXPECT_NE(viewport->mesh.vertices.size(), library.generate(AlgorithmLibrary::PrimSphere, defaults).vertices.size());
+    }
+}
+
+TEST_F(MainWindowTest, HeaderRowsAndReselectingTheSameRowChangeNothing)
+{
+    algorithmList->setCurrentRow(0);
+    EXPECT_EQ(window->windowTitle(), kPlainTitle);
+    EXPECT_TRUE(parameterRows().empty());
+    EXPECT_FALSE(button(QStringLiteral("Generate Mesh"))->isEnabled());
+
+    select(QStringLiteral("Torus"));
+    markViewportMesh();
+    select(QStringLiteral("Torus"));
+    EXPECT_FALSE(viewportWasGivenAMesh());
+
+    // Back on a header: the sliders and the mesh of the torus stay.
+    const auto sliders = parameterRows().size();
+    algorithmList->setCurrentRow(0);
+    EXPECT_EQ(parameterRows().size(), sliders);
+    EXPECT_FALSE(viewportWasGivenAMesh());
+}
+
+TEST_F(MainWindowTest, SelectingAgainResetsTheSlidersToTheCatalogue)
+{
+    select(QStringLiteral("Sphere"));
+    parameterRows()[0].slider->setValue(90);
+    parameterRows()[1].slider->setValue(3);
+    select(QStringLiteral("Cube"));
+    select(QStringLiteral("Sphere"));
+    const std::vector<ParameterRow> rows = parameterRows();
+    EXPECT_EQ(rows[0].slider->value(), 18);
+    EXPECT_EQ(rows[1].slider->value(), 57);
+    EXPECT_EQ(rows[0].value->text(), QStringLiteral("1.00"));
+}
+
+// ---- live regeneration ---------------------------------------------------
+
+TEST_F(MainWindowTest, EverySliderStepRegeneratesFromAllSliders)
+{
+    select(QStringLiteral("Sphere"));
+    const Mesh first = viewport->mesh;
+    std::vector<AlgorithmParameter> parameters = truncatedDefaults(library, AlgorithmLibrary::PrimSphere);
+
+    struct Step {
+        int row;
+        int position;
+        const char* label;
+    };
+    const Step steps[] = {
+        {0, 19, "1.03"}, // 0.19 × 4.9 + 0.1
+        {0, 0, "0.10"},  // exactly min
+        {0, 100, "5.00"},
+        {1, 0, "8.00"},
+        {1, 100, "64.00"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.label);
+        markViewportMesh();
+        parameterRows()[step.row].slider->setValue(step.position);
+        EXPECT_TRUE(viewportWasGivenAMesh());
+        EXPECT_EQ(parameterRows()[step.row].value->text(), QString::fromUtf8(step.label));
+
+        AlgorithmParameter& p = parameters[step.row];
+        p.value = sliderValue(step.position, p.min, p.max);
+        const Mesh expected = library.generate(AlgorithmLibrary::PrimSphere, parameters);
+        EXPECT_TRUE(sameMesh(viewport->mesh, expected));
+        EXPECT_EQ(window->windowTitle(), countedTitle(expected));
+    }
+
+    // Back on the start positions: the first mesh again, not the catalogue default's.
+    parameterRows()[0].slider->setValue(18);
+    parameterRows()[1].slider->setValue(57);
+    EXPECT_TRUE(sameMesh(viewport->mesh, first));
+}
+
+TEST_F(MainWindowTest, GenerateMeshRegeneratesFromTheCurrentPositions)
+{
+    select(QStringLiteral("Torus"));
+    parameterRows()[0].slider->setValue(70);
+    const Mesh afterStep = viewport->mesh;
+    markViewportMesh();
+    button(QStringLiteral("Generate Mesh"))->click();
+    ASSERT_TRUE(viewportWasGivenAMesh());
+    EXPECT_TRUE(sameMesh(viewport->mesh, afterStep));
+}
+
+TEST_F(MainWindowTest, ARowOutlivesASelectionMadeWhileItsSliderIsStillSignalling)
+{
+    select(QStringLiteral("Sphere"));
+    QSlider* slider = parameterRows()[0].slider;
+    QPointer<QWidget> oldRow = slider->parentWidget();
+
+    // Runs after the window's own handler, inside the same valueChanged.
+    bool switched = false;
+    QObject::connect(slider, &QSlider::valueChanged, slider, [&] {
+        if (!switched) {
+            switched = true;
+            select(QStringLiteral("Cube"));
+        }
+    });
+    // Key handling goes on using the slider after the signal returns.
+    sendKey(slider, Qt::Key_Right);
+    ASSERT_TRUE(switched);
+
+    ASSERT_FALSE(oldRow.isNull());
+    EXPECT_TRUE(oldRow->isHidden());
+    EXPECT_EQ(parameterRows().size(), library.getAlgorithm(AlgorithmLibrary::PrimCube).parameters.size());
+    for (const ParameterRow& row : parameterRows())
+        EXPECT_NE(row.slider, slider);
+
+    // A retired slider regenerates nothing more.
+    markViewportMesh();
+    slider->setValue(0);
+    EXPECT_FALSE(viewportWasGivenAMesh());
+
+    flushDeferredDeletes();
+    EXPECT_TRUE(oldRow.isNull());
+    EXPECT_EQ(window->windowTitle(), countedTitle(library.generate(
+                                         AlgorithmLibrary::PrimCube, truncatedDefaults(library, AlgorithmLibrary::PrimCube))));
+}
+
+TEST_F(MainWindowTest, ASelectionArrivingDuringAGenerationWins)
+{
+    // Point-cloud generators let events run mid-generation; the selection
+    // queued here is handled then (or right after, if this one does not).
+    select(QStringLiteral("Poisson Disk"));
+    QTimer::singleShot(0, window.get(), [this] { select(QStringLiteral("Cube")); });
+    parameterRows()[0].slider->setValue(parameterRows()[0].slider->value() == 0 ? 1 : 0);
+    ASSERT_TRUE(waitUntil([this] { return currentName() == QStringLiteral("Cube"); }));
+    flushDeferredDeletes();
+
+    const Mesh cube = library.generate(AlgorithmLibrary::PrimCube, truncatedDefaults(library, AlgorithmLibrary::PrimCube));
+    EXPECT_TRUE(sameMesh(viewport->mesh, cube));
+    EXPECT_EQ(window->windowTitle(), countedTitle(cube));
+    EXPECT_EQ(parameterRows().size(), library.getAlgorithm(AlgorithmLibrary::PrimCube).parameters.size());
+}
+
+// ---- view controls -------------------------------------------------------
+
+TEST_F(MainWindowTest, RenderModeOutsideTheListFallsBackToSolid)
+{
+    const struct {
+        int index;
+        int mode;
+    } cases[] = {{0, 0}, {4, 4}, {9, 9}, {10, 3}, {-1, 3}, {INT_MIN, 3}, {INT_MAX, 3}};
+    for (const auto& c : cases) {
+        viewport->renderMode = -7;
+        ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onRenderModeChanged", Q_ARG(int, c.index)));
+        EXPECT_EQ(viewport->renderMode, c.mode) << c.index;
+    }
+    QComboBox* modes = comboStartingWith(QStringLiteral("Points"));
+    for (int i = 0; i < modes->count(); ++i) {
+        modes->setCurrentIndex(i);
+        EXPECT_EQ(viewport->renderMode, i) << modes->itemText(i).toStdString();
+    }
+}
+
+TEST_F(MainWindowTest, LightingListSetsThePresetAndIgnoresNoSelection)
+{
+    QComboBox* lighting = comboStartingWith(QStringLiteral("Default"));
+    for (int i = 0; i < lighting->count(); ++i) {
+        lighting->setCurrentIndex(i);
+        EXPECT_EQ(static_cast<int>(viewport->lightingMode), i);
+    }
+    lighting->setCurrentIndex(-1); // emits -1
+    EXPECT_EQ(viewport->lightingMode, GLViewport::Rim);
+}
+
+TEST_F(MainWindowTest, ZoomSliderSetsTheCameraDistanceInTenths)
+{
+    const struct {
+        int value;
+        float zoom;
+        const char* label;
+    } cases[] = {{10, 1.0f, "1.0"}, {500, 50.0f, "50.0"}, {123, 12.3f, "12.3"}, {100, 10.0f, "10.0"}};
+    for (const auto& c : cases) {
+        zoomSlider()->setValue(c.value);
+        EXPECT_EQ(viewport->zoom, c.zoom);
+        EXPECT_EQ(labelAfter(zoomSlider())->text(), QString::fromUtf8(c.label));
+    }
+}
+
+TEST_F(MainWindowTest, CheckBoxesAndViewButtonsReachTheViewport)
+{
+    check(QStringLiteral("Wireframe"))->setChecked(true);
+    check(QStringLiteral("Grid"))->setChecked(true);
+    check(QStringLiteral("Axis"))->setChecked(true);
+    check(QStringLiteral("Back Face Culling"))->setChecked(true);
+    EXPECT_TRUE(viewport->wireframe && viewport->showGrid && viewport->showAxis && viewport->backFaceCulling);
+
+    viewport->zoom = 7.0f;
+    button(QStringLiteral("Top"))->click();
+    EXPECT_EQ(viewport->rotationX, 90.0f);
+    button(QStringLiteral("Side"))->click();
+    EXPECT_EQ(viewport->rotationY, 90.0f);
+    button(QStringLiteral("Front"))->click();
+    EXPECT_EQ(viewport->rotationX, 0.0f);
+    EXPECT_EQ(viewport->rotationY, 0.0f);
+    EXPECT_EQ(viewport->zoom, 7.0f);
+    button(QStringLiteral("Reset View"))->click();
+    EXPECT_EQ(viewport->zoom, 10.0f);
+
+    // Moving the morph slider only changes its label.
+    markViewportMesh();
+    morphSlider()->setValue(40);
+    EXPECT_EQ(labelAfter(morphSlider())->text(), QStringLiteral("40"));
+    EXPECT_FALSE(viewportWasGivenAMesh());
+}
+
+TEST_F(MainWindowTest, CheckingFrameAllFramesTheCurrentMeshAtOnce)
+{
+    QCheckBox* frameAll = check(QStringLiteral("FrameAll View"));
+    viewport->zoom = 33.0f;
+    frameAll->setChecked(false);
+    frameAll->setChecked(true);
+    EXPECT_TRUE(viewport->autoFrameAll);
+    EXPECT_EQ(viewport->zoom, 33.0f) << "an empty mesh is not framed";
+
+    select(QStringLiteral("Sphere"));
+    frameAll->setChecked(false);
+    EXPECT_FALSE(viewport->autoFrameAll);
+    parameterRows()[0].slider->setValue(19);
+    viewport->zoom = 33.0f;
+    frameAll->setChecked(true);
+    if (viewport->mesh.vertices.empty())
+        GTEST_SKIP() << "the sphere generator gives no vertices yet";
+    EXPECT_NE(viewport->zoom, 33.0f);
+    EXPECT_GE(viewport->zoom, 1.0f);
+    EXPECT_LE(viewport->zoom, 50.0f);
+}
+
+TEST_F(MainWindowTest, AboutBoxNamesTheProductAndLinksItsAddress)
+{
+    QString title;
+    QString text;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        }
+    });
+    poll.start(20);
+    button(QStringLiteral("About Ovolan"))->click();
+    EXPECT_EQ(title, QStringLiteral("About Ovolan"));
+    EXPECT_TRUE(text.contains(QStringLiteral("<b>Ovolan</b> • <i>Parametric Modeler</i>")));
+    EXPECT_TRUE(text.contains(QStringLiteral("font-size:12pt")));
+    EXPECT_TRUE(text.contains(QString::fromUtf8(identity::kProductUrl)));
+}
+
+// ---- keys ----------------------------------------------------------------
+
+TEST_F(MainWindowTest, EscapeLeavesFullScreenAndOtherwiseDoesNothing)
+{
+    button(QStringLiteral("Toggle Fullscreen"))->click();
+    EXPECT_TRUE(window->isFullScreen());
+    sendKey(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isFullScreen());
+    sendKey(window.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isFullScreen());
+    button(QStringLiteral("Toggle Fullscreen"))->click();
+    button(QStringLiteral("Toggle Fullscreen"))->click();
+    EXPECT_FALSE(window->isFullScreen());
+}
+
+TEST_F(MainWindowTest, StackKeysActOnlyWithACurrentRow)
+{
+    // Without current rows every key is passed on and nothing is added or removed.
+    for (int key : {Qt::Key_Plus, Qt::Key_Equal})
+        sendKey(algorithmList, key, key == Qt::Key_Plus ? QStringLiteral("+") : QStringLiteral("="));
+    sendKey(window.get(), Qt::Key_Plus, QStringLiteral("+"));
+    for (int key : {Qt::Key_Minus, Qt::Key_Underscore, Qt::Key_Delete, Qt::Key_F2})
+        sendKey(stackList, key);
+    EXPECT_EQ(stackList->count(), 0);
+
+    select(QStringLiteral("Cube"));
+    button(QStringLiteral("+ Add to Stack"))->click();
+    if (stackList->count() == 0)
+        GTEST_SKIP() << "the stack slots are not built yet";
+    button(QStringLiteral("🗑 Clear"))->click();
+
+    const struct {
+        QObject* target;
+        int key;
+        const char* text;
+    } adds[] = {{algorithmList, Qt::Key_Plus, "+"}, {algorithmList, Qt::Key_Equal, "="}, {window.get(), Qt::Key_Plus, "+"},
+                {window.get(), Qt::Key_Equal, "="}};
+    int entries = 0;
+    for (const auto& add : adds) {
+        sendKey(add.target, add.key, QString::fromUtf8(add.text));
+        EXPECT_EQ(stackList->count(), ++entries) << add.text;
+    }
+
+    // F2 opens the edit dialog of the current row; close it unchanged.
+    stackList->setCurrentRow(0);
+    QString dialogTitle;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogTitle = dialog->windowTitle();
+            dialog->reject();
+        }
+    });
+    poll.start(20);
+    sendKey(stackList, Qt::Key_F2);
+    poll.stop();
+    EXPECT_TRUE(dialogTitle.startsWith(QStringLiteral("Edit Item - "))) << dialogTitle.toStdString();
+
+    for (int key : {Qt::Key_Minus, Qt::Key_Underscore, Qt::Key_Delete}) {
+        stackList->setCurrentRow(0);
+        sendKey(stackList, key);
+        EXPECT_EQ(stackList->count(), --entries) << key;
+    }
+}
+
+// ---- the real program ----------------------------------------------------
+
+// Just enough of Xlib, loaded at run time, to type into another process's
+// window and read its title. Keys are sent to that window alone, so windows
+// of tests running beside this one never see them.
+class XSession {
+public:
+    struct Display; // opaque
+    using Window = unsigned long;
+
+    XSession()
+    {
+        x11 = dlopen("libX11.so.6", RTLD_NOW);
+        if (x11 == nullptr)
+            return;
+        load("XOpenDisplay", openDisplay);
+        load("XCloseDisplay", closeDisplay);
+        load("XDefaultRootWindow", rootWindow);
+        load("XQueryTree", queryTree);
+        load("XFree", xfree);
+        load("XInternAtom", internAtom);
+        load("XGetWindowProperty", getProperty);
+        load("XStringToKeysym", stringToKeysym);
+        load("XKeysymToKeycode", keysymToKeycode);
+        load("XSetInputFocus", setInputFocus);
+        load("XGetInputFocus", getInputFocus);
+        load("XSendEvent", sendEvent);
+        load("XSync", sync);
+        load("XSetErrorHandler", setErrorHandler);
+        if (openDisplay && closeDisplay && rootWindow && queryTree && xfree && internAtom && getProperty
+            && stringToKeysym && keysymToKeycode && setInputFocus && getInputFocus && sendEvent && sync
+            && setErrorHandler)
+            display = openDisplay(nullptr);
+        if (display != nullptr)
+            setErrorHandler(&ignoreErrors);
+    }
+
+    ~XSession()
+    {
+        if (display != nullptr)
+            closeDisplay(display);
+        if (x11 != nullptr)
+            dlclose(x11);
+    }
+
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    bool usable() const { return display != nullptr; }
+
+    // The top-level window of process `pid` whose title starts with `title`, or 0.
+    Window findWindow(qint64 pid, const QString& title)
+    {
+        Window root = rootWindow(display), parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        Window found = 0;
+        if (queryTree(display, root, &root, &parent, &children, &count) == 0)
+            return 0;
+        const unsigned long pidAtom = internAtom(display, "_NET_WM_PID", 0);
+        for (unsigned i = 0; i < count && found == 0; ++i) {
+            const QByteArray pidBytes = property(children[i], pidAtom);
+            if (pidBytes.size() < static_cast<int>(sizeof(long))
+                || *reinterpret_cast<const long*>(pidBytes.constData()) != pid)
+                continue;
+            if (windowTitle(children[i]).startsWith(title))
+                found = children[i];
+        }
+        if (children != nullptr)
+            xfree(children);
+        return found;
+    }
+
+    QString windowTitle(Window window)
+    {
+        return QString::fromUtf8(property(window, internAtom(display, "_NET_WM_NAME", 0)));
+    }
+
+    // Activates the window so that it picks its focus widget; fails while
+    // the window is not mapped yet.
+    bool focus(Window window)
+    {
+        setInputFocus(display, window, 2 /* RevertToParent */, 0 /* CurrentTime */);
+        sync(display, 0);
+        Window focused = 0;
+        int revert = 0;
+        getInputFocus(display, &focused, &revert);
+        return focused == window;
+    }
+
+    void type(Window window, const char* keysymName)
+    {
+        const unsigned code = keysymToKeycode(display, stringToKeysym(keysymName));
+        for (int type : {2 /* KeyPress */, 3 /* KeyRelease */}) {
+            Event event{};
+            event.key = {type, 0, 1, display, window, rootWindow(display), 0, 0, 0, 0, 0, 0, 0, code, 1};
+            sendEvent(display, window, 0, type == 2 ? 1L : 2L /* KeyPressMask, KeyReleaseMask */, &event);
+        }
+        sync(display, 0);
+    }
+
+private:
+    // Xlib's XKeyEvent inside its 24-long XEvent union.
+    struct KeyEvent {
+        int type;
+        unsigned long serial;
+        int sendEvent;
+        Display* display;
+        Window window, root, subwindow;
+        unsigned long time;
+        int x, y, xRoot, yRoot;
+        unsigned state, keycode;
+        int sameScreen;
+    };
+    union Event {
+        KeyEvent key;
+        long pad[24];
+    };
+
+    template <typename Function>
+    void load(const char* name, Function& function)
+    {
+        function = reinterpret_cast<Function>(dlsym(x11, name));
+    }
+
+    static int ignoreErrors(Display*, void*) { return 0; }
+
+    QByteArray property(Window window, unsigned long atom)
+    {
+        unsigned long type = 0, items = 0, after = 0;
+        int format = 0;
+        unsigned char* data = nullptr;
+        QByteArray bytes;
+        if (getProperty(display, window, atom, 0, 1024, 0, 0 /* AnyPropertyType */, &type, &format, &items, &after,
+                        &data) == 0 && data != nullptr) {
+            // Xlib hands 32-bit items over as longs.
+            const int unit = format == 32 ? static_cast<int>(sizeof(long)) : format / 8;
+            bytes = QByteArray(reinterpret_cast<const char*>(data), static_cast<int>(items) * unit);
+        }
+        if (data != nullptr)
+            xfree(data);
+        return bytes;
+    }
+
+    void* x11 = nullptr;
+    Display* display = nullptr;
+    Display* (*openDisplay)(const char*) = nullptr;
+    int (*closeDisplay)(Display*) = nullptr;
+    Window (*rootWindow)(Display*) = nullptr;
+    int (*queryTree)(Display*, Window, Window*, Window*, Window**, unsigned*) = nullptr;
+    int (*xfree)(void*) = nullptr;
+    unsigned long (*internAtom)(Display*, const char*, int) = nullptr;
+    int (*getProperty)(Display*, Window, unsigned long, long, long, int, unsigned long, unsigned long*, int*,
+                       unsigned long*, unsigned long*, unsigned char**) = nullptr;
+    unsigned long (*stringToKeysym)(const char*) = nullptr;
+    unsigned char (*keysymToKeycode)(Display*, unsigned long) = nullptr;
+    int (*setInputFocus)(Display*, Window, int, unsigned long) = nullptr;
+    int (*getInputFocus)(Display*, Window*, int*) = nullptr;
+    int (*sendEvent)(Display*, Window, int, long, Event*) = nullptr;
+    int (*sync)(Display*, int) = nullptr;
+    void* (*setErrorHandler)(int (*)(Display*, void*)) = nullptr;
+};
+
+TEST(OvolanProgram, TypingASearchAndReturnShowsTheCountsInTheTitle)
+{
+    XSession x;
+    if (!x.usable())
+        GTEST_SKIP() << "no X display";
+
+    const QString program = QDir(QStringLiteral(OVOLAN_TEST_OUTPUT_DIR)).absoluteFilePath(QStringLiteral("../ovolan"));
+    ASSERT_TRUE(QFileInfo::exists(program)) << "build the ovolan target first";
+    QProcess ovolan;
+    ovolan.setProcessChannelMode(QProcess::ForwardedChannels);
+    ovolan.start(program, {});
+    ASSERT_TRUE(ovolan.waitForStarted(10000));
+
+    XSession::Window window = 0;
+    const bool appeared = waitUntil([&] { return (window = x.findWindow(ovolan.processId(), kPlainTitle)) != 0; }, 60000);
+    EXPECT_TRUE(appeared);
+    QString title;
+    if (appeared) {
+        EXPECT_EQ(x.windowTitle(window), kPlainTitle);
+        // The search field is first in the focus chain of the window.
+        EXPECT_TRUE(waitUntil([&] { return x.focus(window); }, 30000));
+        QThread::msleep(500);
+        for (const char* key : {"c", "u", "b", "e", "Return"})
+            x.type(window, key);
+        waitUntil([&] { return (title = x.windowTitle(window)) != kPlainTitle; }, 30000);
+        QThread::msleep(500);
+        QGuiApplication::primaryScreen()->grabWindow(0).save(QStringLiteral(OVOLAN_TEST_OUTPUT_DIR "/ovolan-cube.png"));
+    }
+    ovolan.kill();
+    ovolan.waitForFinished(10000);
+
+    const Mesh cube = AlgorithmLibrary().generate(
+        AlgorithmLibrary::PrimCube, truncatedDefaults(AlgorithmLibrary(), AlgorithmLibrary::PrimCube));
+    EXPECT_EQ(title, countedTitle(cube));
+}
+
+} // namespace
