@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
@@ -509,6 +508,7 @@ TEST_F(MainWindowTest, SelectingARowGeneratesFromTheTruncatedDefaults)
     }
 
     select(QStringLiteral("Sphere"));
+    QCoreApplication::processEvents(); // new rows show on the next pass of the loop
     QDir().mkpath(QStringLiteral(OVOLAN_TEST_OUTPUT_DIR));
     window->grab().save(QStringLiteral(OVOLAN_TEST_OUTPUT_DIR "/mainwindow-sphere.png"));
 }
