@@ -1,0 +1,92 @@
+// A writer should cost little more than its bytes: each format is timed
+// against writing its finished content to a file once.
+#include "export/MeshExporter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using Writer = bool (*)(const std::string&, const Mesh&);
+
+// A wavy grid of 2·707² ≈ 1 000 000 triangles with varied coordinates, so the
+// numbers take their usual width.
+const Mesh& millionTriangles()
+{
+    static const Mesh mesh = [] {
+        Mesh m;
+        constexpr uint32_t n = 708;
+        m.vertices.reserve(n * n);
+        for (uint32_t i = 0; i < n; ++i)
+            for (uint32_t j = 0; j < n; ++j) {
+                const float x = 0.0137f * static_cast<float>(i), z = 0.0113f * static_cast<float>(j);
+                Vertex v(Vec3(x, std::sin(3.0f * x) * std::cos(2.0f * z), z));
+                v.normal = Vec3(0.267f, 0.534f, 0.801f);
+                v.color = Vec3(x / 10.0f, 0.5f, z / 8.0f);
+                v.uv[0] = static_cast<float>(i) / (n - 1);
+                v.uv[1] = static_cast<float>(j) / (n - 1);
+                m.vertices.push_back(v);
+            }
+        for (uint32_t i = 0; i + 1 < n; ++i)
+            for (uint32_t j = 0; j + 1 < n; ++j) {
+                const uint32_t a = i * n + j;
+                m.triangles.push_back({a, a + n, a + 1});
+                m.triangles.push_back({a + 1, a + n, a + n + 1});
+            }
+        return m;
+    }();
+    return mesh;
+}
+
+std::string scratchPath(const char* ext)
+{
+    return (std::filesystem::temp_directory_path() / ("ovolan-export-bench." + std::string(ext))).string();
+}
+
+void BM_Export(benchmark::State& state, Writer write, const char* ext)
+{
+    const Mesh& mesh = millionTriangles();
+    const std::string path = scratchPath(ext);
+    for (auto _ : state)
+        if (!write(path, mesh))
+            state.SkipWithError("write failed");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(path)));
+    std::filesystem::remove(path);
+}
+
+// The floor: the same bytes, already formatted, written with one call.
+void BM_WriteBytesOnce(benchmark::State& state, Writer write, const char* ext)
+{
+    const std::string path = scratchPath(ext);
+    write(path, millionTriangles());
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+        if (fd < 0 || ::close(fd) != 0 || !ok)
+            state.SkipWithError("write failed");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
+    std::filesystem::remove(path);
+}
+
+BENCHMARK_CAPTURE(BM_Export, OBJ, &MeshExporter::exportOBJ, "obj")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteBytesOnce, OBJ, &MeshExporter::exportOBJ, "obj")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, STL, &MeshExporter::exportSTL, "stl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteBytesOnce, STL, &MeshExporter::exportSTL, "stl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, PLY, &MeshExporter::exportPLY, "ply")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteBytesOnce, PLY, &MeshExporter::exportPLY, "ply")->Unit(benchmark::kMillisecond);
+
+} // namespace
