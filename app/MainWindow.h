@@ -42,6 +42,10 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // No stack evaluation may build a mesh with more vertices or triangles
+    // than this; it is refused and the previous mesh is kept.
+    static constexpr std::uint64_t kMeshBudget = 25'000'000;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -113,6 +117,10 @@ private:
     void updateStackUI();
     static void matchVertexCounts(Mesh& a, Mesh& b);
     static Mesh morphMeshes(const Mesh& a, const Mesh& b, float morph);
+    // Marks a change of algorithmStack and shows it.
+    void stackChanged();
+    // Evaluates a copy of the stack into `result`; returns why it refused, or nothing.
+    QString evaluateStack(const std::vector<StackEntry>& stack, float morph, Mesh& result);
 
     // Art patterns and reset (MainWindowPresets.cpp). The reset gets the view
     // controls that are not members.
@@ -169,4 +177,16 @@ private:
     int regenerationDepth = 0;
     bool regenerationPending = false;
     std::vector<QPointer<QWidget>> retiredParameterRows;
+
+    // Stack evaluation, randomisation and the reset let events run too. They
+    // work on copies and commit only when nothing newer happened meanwhile:
+    // stackSerial counts changes of algorithmStack, meshSerial every
+    // replacement of currentMesh. A second evaluation requested while one
+    // runs is served once it ends, so nothing nests more than one level.
+    std::uint64_t stackSerial = 0;
+    std::uint64_t meshSerial = 0;
+    bool evaluating = false;
+    bool evaluationPending = false;
+    bool randomizing = false;
+    bool resetting = false;
 };

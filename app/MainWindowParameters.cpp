@@ -125,6 +125,7 @@ void MainWindow::regenerateMesh()
         regenerationPending = false;
         const AlgorithmLibrary::AlgorithmType type = currentAlgorithm;
         const std::vector<AlgorithmParameter> parameters = getCurrentParameters();
+        const std::uint64_t meshAtStart = meshSerial;
         Mesh generated;
         {
             DepthGuard running(regenerationDepth);
@@ -132,7 +133,10 @@ void MainWindow::regenerateMesh()
         }
         if (regenerationPending)
             continue; // overtaken by what the user did meanwhile
+        if (meshSerial != meshAtStart)
+            break; // a stack evaluation or a reset showed a newer mesh meanwhile
         currentMesh = std::move(generated);
+        ++meshSerial;
         viewport->setMesh(currentMesh);
         updateWindowTitle();
         exportButton->setEnabled(true);

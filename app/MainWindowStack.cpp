@@ -1,16 +1,425 @@
 #include "app/MainWindow.h"
 
-// The algorithm stack is not built yet: its slots do nothing.
+#include "algorithms/conventions.h"
+#include "app/GLViewport.h"
+#include "app/StackModifiers.h"
+#include "geometry/MeshGenerator.h"
 
-void MainWindow::onAddToStack() {}
-void MainWindow::onRemoveFromStack() {}
-void MainWindow::onClearStack() {}
-void MainWindow::onMoveUp() {}
-void MainWindow::onMoveDown() {}
-void MainWindow::onShuffleStack() {}
-void MainWindow::onGenerateFromStack() {}
-void MainWindow::onRandomizeSettings() {}
-void MainWindow::onEditStackItem(QListWidgetItem*) {}
-void MainWindow::updateStackUI() {}
-void MainWindow::matchVertexCounts(Mesh&, Mesh&) {}
-Mesh MainWindow::morphMeshes(const Mesh&, const Mesh&, float) { return Mesh(); }
+#include <QCoreApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <random>
+#include <utility>
+
+namespace {
+
+using T = AlgorithmLibrary::AlgorithmType;
+
+// Appended to the current mesh rather than replacing it.
+bool isMergeType(int t)
+{
+    switch (t) {
+    case 31: case 32: case 33: case 34: case 39: case 40: case 41: case 49: case 50: case 51:
+    case 52: case 53: case 54: case 55: case 56: case 57: case 59: case 62: case 65: case 66:
+    case 67: case 69: case 70: case 71: case 72: case 73: case 74: case 75: case 76: case 77:
+    case 78: case 79: case 80: case 81: case 82: case 85: case 86: case 87: case 88: case 89:
+    case 93:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Flat patterns that are scaled and centred onto the mesh they join.
+bool isFitType(int t)
+{
+    return t == 70 || t == 71 || t == 79 || t == 80 || t == 81;
+}
+
+float extentOf(const Mesh& mesh)
+{
+    Vec3 lo, hi;
+    mesh.getBounds(lo, hi);
+    return std::max(std::max(hi.y - lo.y, hi.x - lo.x), hi.z - lo.z);
+}
+
+Vec3 centreOf(const Mesh& mesh)
+{
+    Vec3 lo, hi;
+    mesh.getBounds(lo, hi);
+    return Vec3((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f);
+}
+
+stackmodifiers::MeshSize sizeOf(const Mesh& mesh)
+{
+    return {mesh.vertices.size(), mesh.triangles.size()};
+}
+
+bool withinBudget(const stackmodifiers::MeshSize& size)
+{
+    return size.vertices <= MainWindow::kMeshBudget && size.triangles <= MainWindow::kMeshBudget;
+}
+
+QString valueText(float value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+// Subdivides the smaller mesh towards the other's vertex count; stops short
+// (returns false) before a pass would take it past the budget.
+bool matchWithinBudget(Mesh& a, Mesh& b, uint64_t budget)
+{
+    const size_t na = a.vertices.size(), nb = b.vertices.size();
+    if (na == nb)
+        return true;
+    Mesh& s = na < nb ? a : b;
+    const size_t target = na < nb ? nb : na;
+    while (s.vertices.size() < target) {
+        const uint64_t v = s.vertices.size(), t = s.triangles.size();
+        if (v + 3 * t > budget || 4 * t > budget)
+            return false;
+        MeshGenerator::subdivide(s, 1);
+        if (s.vertices.size() == v)
+            break;
+        if (static_cast<double>(s.vertices.size()) >= 0.9 * static_cast<double>(target))
+            break;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- editing ---------------------------------------------------------------
+
+void MainWindow::stackChanged()
+{
+    ++stackSerial;
+    updateStackUI();
+}
+
+void MainWindow::onAddToStack()
+{
+    StackEntry entry;
+    const QListWidgetItem* item = algorithmList->currentItem();
+    entry.name = item ? item->text() : QStringLiteral("Unknown");
+    entry.type = currentAlgorithm;
+    entry.parameters = getCurrentParameters();
+    algorithmStack.push_back(std::move(entry));
+    stackChanged();
+    onGenerateFromStack();
+}
+
+void MainWindow::updateStackUI()
+{
+    stackList->clear();
+    const auto n = static_cast<int>(algorithmStack.size());
+    stackGroup->setTitle(n == 0 ? QStringLiteral("Algorithm Stack")
+                                : QStringLiteral("Algorithm Stack (%1 %2)")
+                                      .arg(n)
+                                      .arg(n == 1 ? QStringLiteral("item") : QStringLiteral("items")));
+    generateFromStackButton->setEnabled(n > 0);
+
+    for (int i = 0; i < n; ++i) {
+        const StackEntry& entry = algorithmStack[static_cast<size_t>(i)];
+        QString text = QString::number(i + 1) + QStringLiteral(". ") + entry.name;
+        if (!entry.parameters.empty()) {
+            QStringList items;
+            for (const AlgorithmParameter& p : entry.parameters)
+                items << QString::fromStdString(p.name) + QLatin1Char('=') + valueText(p.value);
+            text += QStringLiteral(" (") + items.join(QStringLiteral(", ")) + QLatin1Char(')');
+        }
+        stackList->addItem(text);
+    }
+}
+
+void MainWindow::onClearStack()
+{
+    algorithmStack.clear();
+    stackChanged();
+}
+
+void MainWindow::onRemoveFromStack()
+{
+    const int r = stackList->currentRow();
+    if (r < 0 || r >= static_cast<int>(algorithmStack.size()))
+        return;
+    algorithmStack.erase(algorithmStack.begin() + r);
+    stackChanged();
+    if (!algorithmStack.empty())
+        onGenerateFromStack();
+}
+
+void MainWindow::onMoveUp()
+{
+    const int r = stackList->currentRow();
+    if (r < 1 || r >= static_cast<int>(algorithmStack.size()))
+        return;
+    std::swap(algorithmStack[static_cast<size_t>(r - 1)], algorithmStack[static_cast<size_t>(r)]);
+    stackChanged();
+    stackList->setCurrentRow(r - 1);
+    onGenerateFromStack();
+}
+
+void MainWindow::onMoveDown()
+{
+    const int r = stackList->currentRow();
+    if (r < 0 || r >= static_cast<int>(algorithmStack.size()) - 1)
+        return;
+    std::swap(algorithmStack[static_cast<size_t>(r)], algorithmStack[static_cast<size_t>(r + 1)]);
+    stackChanged();
+    stackList->setCurrentRow(r + 1);
+    onGenerateFromStack();
+}
+
+void MainWindow::onShuffleStack()
+{
+    if (algorithmStack.empty())
+        return;
+    std::random_device device;
+    std::mt19937 generator(device());
+    std::shuffle(algorithmStack.begin(), algorithmStack.end(), generator);
+    stackChanged();
+    onGenerateFromStack();
+}
+
+void MainWindow::onRandomizeSettings()
+{
+    if (algorithmStack.empty() || randomizing)
+        return;
+    randomizing = true;
+    // Drawn into a copy: events run between entries, and an edit made then wins.
+    std::vector<StackEntry> drawn = algorithmStack;
+    const std::uint64_t serialAtStart = stackSerial;
+    std::mt19937 generator = conventions::freshTwister();
+    for (StackEntry& entry : drawn) {
+        QCoreApplication::processEvents();
+        for (AlgorithmParameter& p : entry.parameters)
+            p.value = conventions::uniformFloat(generator, p.min, p.max);
+    }
+    randomizing = false;
+    if (stackSerial != serialAtStart)
+        return;
+    algorithmStack = std::move(drawn);
+    stackChanged();
+    onGenerateFromStack();
+}
+
+void MainWindow::onEditStackItem(QListWidgetItem* item)
+{
+    const int r = item ? stackList->row(item) : -1;
+    if (r < 0 || r >= static_cast<int>(algorithmStack.size()))
+        return;
+    const StackEntry& entry = algorithmStack[static_cast<size_t>(r)];
+    const std::uint64_t serialAtOpen = stackSerial;
+
+    QPointer<QDialog> dialog = new QDialog(this);
+    dialog->setWindowTitle(QStringLiteral("Edit Item - ") + entry.name);
+    dialog->setMinimumWidth(400);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(8);
+    layout->addWidget(new QLabel(QStringLiteral("<b>") + entry.name + QStringLiteral("</b>")));
+
+    std::vector<QSlider*> sliders;
+    for (const AlgorithmParameter& p : entry.parameters) {
+        auto* row = new QHBoxLayout;
+        auto* name = new QLabel(QString::fromStdString(p.name) + QLatin1Char(':'));
+        name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        name->setMinimumWidth(95);
+        auto* slider = new QSlider(Qt::Horizontal);
+        slider->setRange(0, 100);
+        slider->setValue(p.max > p.min ? sliderPosition(p.value, p.min, p.max) : 0);
+        auto* value = new QLabel(valueText(p.value));
+        value->setMinimumWidth(60);
+        connect(slider, &QSlider::valueChanged, value,
+                [value, min = p.min, max = p.max](int s) { value->setText(valueText(sliderValue(s, min, max))); });
+        row->addWidget(name);
+        row->addWidget(slider);
+        row->addWidget(value);
+        layout->addLayout(row);
+        sliders.push_back(slider);
+    }
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("Ok"));
+    ok->setStyleSheet(QStringLiteral("QPushButton { background-color: #2E2E2E; color: white; padding: 6px; }"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"));
+    cancel->setStyleSheet(QStringLiteral("QPushButton { background-color: #242424; color: white; padding: 6px; }"));
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+
+    // Ok only takes the positions and closes; the stack is changed and
+    // evaluated once the dialog is gone and its buttons no longer answer.
+    std::vector<int> positions;
+    connect(ok, &QPushButton::clicked, dialog, [&positions, &sliders, dialog] {
+        for (QSlider* s : sliders)
+            positions.push_back(s->value());
+        dialog->accept();
+    });
+    connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+
+    const int result = dialog->exec();
+    if (result != QDialog::Accepted)
+        return;
+    // The stack may have changed while the dialog ran (it can open during an evaluation).
+    if (stackSerial != serialAtOpen || r >= static_cast<int>(algorithmStack.size()))
+        return;
+    StackEntry& edited = algorithmStack[static_cast<size_t>(r)];
+    if (edited.parameters.empty())
+        return;
+    for (size_t i = 0; i < positions.size() && i < edited.parameters.size(); ++i) {
+        AlgorithmParameter& p = edited.parameters[i];
+        p.value = sliderValue(positions[i], p.min, p.max);
+    }
+    stackChanged();
+    onGenerateFromStack();
+}
+
+// ---- evaluation ------------------------------------------------------------
+
+void MainWindow::onGenerateFromStack()
+{
+    if (algorithmStack.empty())
+        return;
+    // One evaluation at a time: a request that arrives while one runs (from an
+    // edit handled during its event processing) is served once it ends.
+    if (evaluating) {
+        evaluationPending = true;
+        return;
+    }
+    evaluating = true;
+    QString refusal;
+    do {
+        evaluationPending = false;
+        const std::vector<StackEntry> stack = algorithmStack;
+        const std::uint64_t stackAtStart = stackSerial;
+        const std::uint64_t meshAtStart = meshSerial;
+        const float morph = static_cast<float>(morphSlider->value());
+
+        Mesh result;
+        refusal = evaluateStack(stack, morph, result);
+
+        // Anything that changed the stack or showed another mesh meanwhile is newer.
+        if (stackSerial != stackAtStart || meshSerial != meshAtStart) {
+            refusal.clear();
+            continue;
+        }
+        if (!refusal.isEmpty())
+            break;
+        currentMesh = std::move(result);
+        ++meshSerial;
+        viewport->setMesh(currentMesh);
+        updateWindowTitle();
+        exportButton->setEnabled(true);
+    } while (evaluationPending && !algorithmStack.empty());
+    evaluating = false;
+
+    if (!refusal.isEmpty())
+        QMessageBox::warning(this, QStringLiteral("Mesh Too Large"), refusal);
+}
+
+QString MainWindow::evaluateStack(const std::vector<StackEntry>& stack, float morph, Mesh& result)
+{
+    const auto tooLarge = [](const stackmodifiers::MeshSize& size, const QString& step) {
+        return QStringLiteral("The step \"%1\" would build a mesh of about %2 million vertices and %3 million "
+                              "triangles, more than the %4 million that can be held safely. The previous mesh "
+                              "is kept.")
+            .arg(step)
+            .arg(static_cast<double>(size.vertices) / 1e6, 0, 'f', 1)
+            .arg(static_cast<double>(size.triangles) / 1e6, 0, 'f', 1)
+            .arg(kMeshBudget / 1000000);
+    };
+
+    result = library.generate(stack.front().type, stack.front().parameters);
+    if (!withinBudget(sizeOf(result)))
+        return tooLarge(sizeOf(result), stack.front().name);
+    QCoreApplication::processEvents();
+
+    for (size_t i = 1; i < stack.size(); ++i) {
+        QCoreApplication::processEvents();
+        const StackEntry& entry = stack[i];
+        const T t = entry.type;
+        const std::vector<AlgorithmParameter>& p = entry.parameters;
+
+        if (stackmodifiers::isModifierType(t)) {
+            const auto predicted = stackmodifiers::predictSize(sizeOf(result), t, p);
+            if (!withinBudget(predicted))
+                return tooLarge(predicted, entry.name);
+            stackmodifiers::apply(result, t, p);
+        } else if (isMergeType(t)) {
+            Mesh part = library.generate(t, p);
+            const stackmodifiers::MeshSize joined{result.vertices.size() + part.vertices.size(),
+                                                  result.triangles.size() + part.triangles.size()};
+            if (!withinBudget(joined))
+                return tooLarge(joined, entry.name);
+            if (isFitType(t)) {
+                const float l1 = extentOf(result);
+                if (l1 > 0.1f) {
+                    const float l2 = extentOf(part);
+                    if (l2 > 0.1f) {
+                        const float s = l1 / l2;
+                        part.transform(Vec3(0, 0, 0), Vec3(s, s, s), Vec3(0, 0, 0));
+                    }
+                    part.transform(centreOf(result) - centreOf(part), Vec3(1, 1, 1), Vec3(0, 0, 0));
+                }
+            }
+            result.merge(part); // keeps the current mesh's name
+            result.computeNormals();
+        } else {
+            Mesh part = library.generate(t, p);
+            if (!withinBudget(sizeOf(part)))
+                return tooLarge(sizeOf(part), entry.name);
+            if (morph >= 100.0f) {
+                result = std::move(part);
+            } else {
+                Mesh a = result, b = std::move(part);
+                if (!matchWithinBudget(a, b, kMeshBudget))
+                    return tooLarge({std::max(a.vertices.size(), b.vertices.size()) * 4,
+                                     std::max(a.triangles.size(), b.triangles.size()) * 4},
+                                    entry.name);
+                result = morphMeshes(a, b, morph);
+            }
+        }
+    }
+    return {};
+}
+
+void MainWindow::matchVertexCounts(Mesh& a, Mesh& b)
+{
+    matchWithinBudget(a, b, UINT64_MAX / 8);
+}
+
+Mesh MainWindow::morphMeshes(const Mesh& a, const Mesh& b, float morph)
+{
+    Mesh result;
+    const float f = morph >= 100.0f ? 1.0f : (morph <= 0.0f ? 0.0f : morph / 100.0f);
+    const size_t n = std::min(a.vertices.size(), b.vertices.size());
+    result.vertices.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const Vertex& va = a.vertices[i];
+        const Vertex& vb = b.vertices[i];
+        Vertex v;
+        v.position = va.position * (1.0f - f) + vb.position * f;
+        v.color = va.color * (1.0f - f) + vb.color * f;
+        result.vertices.push_back(v);
+    }
+    const auto limit = static_cast<uint32_t>(n);
+    for (const Triangle& t : a.triangles)
+        if (t.i0 < limit && t.i1 < limit && t.i2 < limit)
+            result.triangles.push_back(t);
+    result.computeNormals();
+    return result;
+}

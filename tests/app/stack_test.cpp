@@ -1,0 +1,390 @@
+// The algorithm stack through the window: editing, the row texts and title,
+// evaluation by class (modifier, merge with fitting, replace and morph), the
+// size budget, and user actions arriving while an evaluation lets events run.
+
+#include "app/StackModifiers.h"
+#include "app/WindowFixture.h"
+#include "support/MeshChecks.h"
+
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QRegularExpression>
+
+#include <random>
+
+namespace {
+
+using namespace windowtest;
+using T = AlgorithmLibrary::AlgorithmType;
+
+class StackTest : public WindowFixture {
+protected:
+    QPushButton* add() const { return button(QStringLiteral("+ Add to Stack")); }
+    QPushButton* fromStack() const { return button(QStringLiteral("⚡ Generate from Stack")); }
+    QGroupBox* stackGroup() const { return qobject_cast<QGroupBox*>(stackList->parentWidget()); }
+
+    // Selects an algorithm and appends it with its sliders as they stand.
+    void push(const QString& displayName)
+    {
+        select(displayName);
+        add()->click();
+    }
+
+    // Selects, moves every slider to `position`, then appends.
+    void pushAt(const QString& displayName, int position)
+    {
+        select(displayName);
+        for (const ParameterRow& row : parameterRows())
+            row.slider->setValue(position);
+        add()->click();
+    }
+
+    // Closes every message box and dialog that opens, remembering their texts.
+    void closeDialogsAsTheyOpen()
+    {
+        QObject::connect(&closer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                seenBoxes << box->text();
+                box->accept();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            }
+        });
+        closer.start(10);
+    }
+
+    void expectConsistent() const
+    {
+        const int n = stackList->count();
+        const QString title = stackGroup()->title();
+        if (n == 0) {
+            EXPECT_EQ(title, QStringLiteral("Algorithm Stack"));
+        } else {
+            EXPECT_EQ(title, QStringLiteral("Algorithm Stack (%1 %2)").arg(n).arg(n == 1 ? "item" : "items"));
+        }
+        EXPECT_EQ(fromStack()->isEnabled(), n > 0);
+        if (window->windowTitle() != kPlainTitle) {
+            EXPECT_EQ(window->windowTitle(), countedTitle(viewport->mesh));
+        }
+    }
+
+    QTimer closer;
+    QStringList seenBoxes;
+};
+
+TEST_F(StackTest, RowsAndTitleFollowTheEntries)
+{
+    EXPECT_EQ(stackGroup()->title(), QStringLiteral("Algorithm Stack"));
+    EXPECT_FALSE(fromStack()->isEnabled());
+
+    select(QStringLiteral("Cube"));
+    const QString rowText = algorithmList->currentItem()->text();
+    add()->click();
+    ASSERT_EQ(stackList->count(), 1);
+    // Size 1 in 0.1..5 starts at position 18: 0.982
+    EXPECT_EQ(stackList->item(0)->text(), QStringLiteral("1. ") + rowText + QStringLiteral(" (Size=0.98)"));
+    EXPECT_EQ(stackGroup()->title(), QStringLiteral("Algorithm Stack (1 item)"));
+    EXPECT_TRUE(fromStack()->isEnabled());
+
+    push(QStringLiteral("Torus"));
+    ASSERT_EQ(stackList->count(), 2);
+    EXPECT_TRUE(stackList->item(1)->text().startsWith(QStringLiteral("2. ")));
+    EXPECT_TRUE(stackList->item(1)->text().endsWith(
+        QStringLiteral(" (Major Radius=1.00, Minor Radius=0.30, Segments=39.92)")));
+    EXPECT_EQ(stackGroup()->title(), QStringLiteral("Algorithm Stack (2 items)"));
+
+    const Mesh shown = viewport->mesh;
+    button(QStringLiteral("🗑 Clear"))->click();
+    EXPECT_EQ(stackList->count(), 0);
+    EXPECT_EQ(stackGroup()->title(), QStringLiteral("Algorithm Stack"));
+    EXPECT_FALSE(fromStack()->isEnabled());
+    EXPECT_TRUE(sameMesh(viewport->mesh, shown));
+}
+
+TEST_F(StackTest, ModifierAfterACubeGivesItsCounts)
+{
+    const Mesh cube = library.generate(T::PrimCube, truncatedDefaults(library, T::PrimCube));
+    ASSERT_EQ(cube.vertices.size(), 24u);
+    ASSERT_EQ(cube.triangles.size(), 12u);
+    struct Case {
+        const char* modifier;
+        size_t vertices;
+        size_t triangles;
+    };
+    // Window start values: Repeat 2 x 2 x 2, Array 4 copies, one Subdivide pass
+    // (30 distinct edges), Decimate keeps every second vertex.
+    const Case cases[] = {
+        {"Mirror", 48, 24}, {"Solidify", 48, 24}, {"Extrude", 48, 24}, {"Array", 96, 48},
+        {"Repeat Domain", 192, 96}, {"Subdivide", 54, 48}, {"Decimate", 12, 12}, {"Twist Deform", 24, 12},
+    };
+    for (const Case& c : cases) {
+        button(QStringLiteral("🗑 Clear"))->click();
+        push(QStringLiteral("Cube"));
+        push(QString::fromUtf8(c.modifier));
+        EXPECT_EQ(viewport->mesh.vertices.size(), c.vertices) << c.modifier;
+        EXPECT_EQ(viewport->mesh.triangles.size(), c.triangles) << c.modifier;
+        EXPECT_EQ(window->windowTitle(), countedTitle(viewport->mesh)) << c.modifier;
+    }
+}
+
+TEST_F(StackTest, MergeAppendsAndFitsOnlyTheFlatPatterns)
+{
+    push(QStringLiteral("Sphere"));
+    const Mesh sphere = viewport->mesh;
+    push(QStringLiteral("Helix"));
+    const Mesh helix = library.generate(T::ParamHelix, truncatedDefaults(library, T::ParamHelix));
+    ASSERT_EQ(viewport->mesh.vertices.size(), sphere.vertices.size() + helix.vertices.size());
+    ASSERT_EQ(viewport->mesh.triangles.size(), sphere.triangles.size() + helix.triangles.size());
+    EXPECT_EQ(viewport->mesh.vertices[sphere.vertices.size()].position, helix.vertices[0].position);
+    EXPECT_EQ(viewport->mesh.name, sphere.name);
+
+    button(QStringLiteral("🗑 Clear"))->click();
+    push(QStringLiteral("Sphere"));
+    push(QStringLiteral("Hexagonal Grid"));
+    const Mesh& m = viewport->mesh;
+    ASSERT_GT(m.vertices.size(), sphere.vertices.size());
+    Vec3 lo = m.vertices[sphere.vertices.size()].position, hi = lo;
+    for (size_t i = sphere.vertices.size(); i < m.vertices.size(); ++i) {
+        const Vec3& p = m.vertices[i].position;
+        lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    Vec3 slo, shi;
+    sphere.getBounds(slo, shi);
+    const float sphereExtent = std::max({shi.x - slo.x, shi.y - slo.y, shi.z - slo.z});
+    EXPECT_NEAR(std::max({hi.x - lo.x, hi.y - lo.y, hi.z - lo.z}), sphereExtent, 1e-4f);
+    EXPECT_VEC3_NEAR((lo + hi) * 0.5f, (slo + shi) * 0.5f, 1e-4f);
+}
+
+// Every slider at its maximum, as pushAt(name, 100) leaves them.
+std::vector<AlgorithmParameter> atMaximum(const AlgorithmLibrary& library, T type)
+{
+    auto params = library.getAlgorithm(type).parameters;
+    for (AlgorithmParameter& p : params)
+        p.value = p.max;
+    return params;
+}
+
+TEST_F(StackTest, MorphAtTheEndsGivesEitherMesh)
+{
+    pushAt(QStringLiteral("Plane"), 0);
+    const Mesh first = viewport->mesh;
+    pushAt(QStringLiteral("Torus"), 100);
+    const Mesh second = library.generate(T::PrimTorus, atMaximum(library, T::PrimTorus));
+
+    // At 100 the replacing entry's own mesh, name included.
+    ASSERT_TRUE(sameMesh(viewport->mesh, second));
+
+    // At 0 the previous positions on the previous (subdivided) triangles, named "Mesh".
+    morphSlider()->setValue(0);
+    fromStack()->click();
+    const Mesh& m = viewport->mesh;
+    EXPECT_EQ(m.name, "Mesh");
+    ASSERT_GE(m.vertices.size(), first.vertices.size());
+    for (size_t i = 0; i < first.vertices.size(); ++i)
+        EXPECT_EQ(m.vertices[i].position, first.vertices[i].position);
+    EXPECT_TRUE(meshchecks::indicesValid(m));
+    EXPECT_GT(m.triangles.size(), first.triangles.size()); // the plane was subdivided towards the torus
+}
+
+TEST_F(StackTest, MorphAtHalfGivesMidpoints)
+{
+    // Two cubes of different size: same layout, so no subdivision is needed.
+    pushAt(QStringLiteral("Cube"), 0);
+    const Mesh small = viewport->mesh;
+    pushAt(QStringLiteral("Cube"), 100);
+    const Mesh large = library.generate(T::PrimCube, {{"Size", 5, 0.1f, 5, 0.1f}});
+    morphSlider()->setValue(50);
+    fromStack()->click();
+    const Mesh& m = viewport->mesh;
+    ASSERT_EQ(m.vertices.size(), 24u);
+    for (size_t i = 0; i < 24; ++i)
+        EXPECT_VEC3_NEAR(m.vertices[i].position, (small.vertices[i].position + large.vertices[i].position) * 0.5f, 1e-6f);
+}
+
+TEST_F(StackTest, MovingRemovingAndTheirEnds)
+{
+    push(QStringLiteral("Cube"));
+    push(QStringLiteral("Torus"));
+    const QString first = stackList->item(0)->text().mid(3), second = stackList->item(1)->text().mid(3);
+
+    stackList->setCurrentRow(0);
+    markViewportMesh();
+    button(QStringLiteral("⬆ Up"))->click();
+    EXPECT_FALSE(viewportWasGivenAMesh());
+    stackList->setCurrentRow(1);
+    button(QStringLiteral("⬇ Down"))->click();
+    EXPECT_FALSE(viewportWasGivenAMesh());
+
+    button(QStringLiteral("⬆ Up"))->click();
+    EXPECT_TRUE(viewportWasGivenAMesh());
+    EXPECT_EQ(stackList->currentRow(), 0);
+    EXPECT_EQ(stackList->item(0)->text().mid(3), second);
+    EXPECT_EQ(stackList->item(1)->text().mid(3), first);
+
+    push(QStringLiteral("Cone"));
+    stackList->setCurrentRow(1);
+    markViewportMesh();
+    button(QStringLiteral("- Remove"))->click();
+    EXPECT_TRUE(viewportWasGivenAMesh()); // two remain: evaluated
+    EXPECT_EQ(stackList->count(), 2);
+
+    button(QStringLiteral("🗑 Clear"))->click();
+    push(QStringLiteral("Cone"));
+    stackList->setCurrentRow(0);
+    markViewportMesh();
+    button(QStringLiteral("- Remove"))->click();
+    EXPECT_FALSE(viewportWasGivenAMesh()); // the last one: nothing to evaluate
+    EXPECT_EQ(stackList->count(), 0);
+    expectConsistent();
+}
+
+TEST_F(StackTest, EditDialogOkStoresTheSliderAndCancelNothing)
+{
+    push(QStringLiteral("Taper Deform")); // Amount 0.5 in 0..1
+    ASSERT_EQ(stackList->count(), 1);
+    EXPECT_TRUE(stackList->item(0)->text().endsWith(QStringLiteral("(Amount=0.50)")));
+
+    struct Case {
+        bool ok;
+        const char* expected;
+    };
+    for (const Case& c : {Case{false, "(Amount=0.50)"}, Case{true, "(Amount=0.25)"}}) {
+        int startPosition = -1;
+        QString startLabel;
+        QTimer::singleShot(50, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            EXPECT_TRUE(dialog->windowTitle().startsWith(QStringLiteral("Edit Item - ")));
+            auto* slider = dialog->findChild<QSlider*>();
+            startPosition = slider->value();
+            slider->setValue(25);
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->text() == QStringLiteral("0.25"))
+                    startLabel = label->text();
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text() == (c.ok ? QStringLiteral("Ok") : QStringLiteral("Cancel")))
+                    b->click();
+        });
+        markViewportMesh();
+        emit stackList->itemDoubleClicked(stackList->item(0));
+        EXPECT_EQ(startPosition, 50);
+        EXPECT_EQ(startLabel, QStringLiteral("0.25"));
+        EXPECT_TRUE(stackList->item(0)->text().endsWith(QString::fromUtf8(c.expected))) << c.ok;
+        EXPECT_EQ(viewportWasGivenAMesh(), c.ok);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+TEST_F(StackTest, RandomizeKeepsNamesBoundsAndRanges)
+{
+    push(QStringLiteral("Torus"));
+    push(QStringLiteral("Noise"));
+    button(QStringLiteral("🎲 Randomize All Settings"))->click();
+    ASSERT_EQ(stackList->count(), 2);
+    // Each row still lists the same names, with values inside their ranges.
+    const auto& torus = library.getAlgorithm(T::PrimTorus).parameters;
+    const QString row = stackList->item(0)->text();
+    for (const AlgorithmParameter& p : torus) {
+        const QString key = QString::fromStdString(p.name) + QLatin1Char('=');
+        const int at = row.indexOf(key);
+        ASSERT_GE(at, 0) << p.name;
+        const float value = row.mid(at + key.size()).section(QRegularExpression("[,)]"), 0, 0).toFloat();
+        EXPECT_GE(value, p.min - 0.005f);
+        EXPECT_LE(value, p.max + 0.005f);
+    }
+    expectConsistent();
+}
+
+TEST_F(StackTest, AStackThatWouldExhaustMemoryIsRefused)
+{
+    closeDialogsAsTheyOpen();
+    push(QStringLiteral("Sphere"));
+    pushAt(QStringLiteral("Repeat Domain"), 100); // 1000 copies: still within the budget
+    EXPECT_TRUE(seenBoxes.isEmpty());
+
+    // Three more subdivision passes would give 64 times the triangles.
+    select(QStringLiteral("Subdivide"));
+    for (const ParameterRow& row : parameterRows())
+        row.slider->setValue(100);
+    const Mesh before = viewport->mesh;
+    const QString titleBefore = window->windowTitle();
+    add()->click();
+    ASSERT_TRUE(waitUntil([this] { return !seenBoxes.isEmpty(); }));
+    EXPECT_TRUE(seenBoxes.back().contains(QStringLiteral("million")));
+    EXPECT_TRUE(sameMesh(viewport->mesh, before));
+    EXPECT_EQ(window->windowTitle(), titleBefore);
+    EXPECT_EQ(stackList->count(), 3);
+    expectConsistent();
+}
+
+// While an evaluation lets events run, a zero-delay timer fires user actions
+// into it. Nothing may crash, nest without bound, or leave the window
+// inconsistent.
+TEST_F(StackTest, ActionsDuringAnEvaluationAreSafe)
+{
+    closeDialogsAsTheyOpen();
+    for (const char* name : {"Cube", "Twist Deform", "Mirror", "Noise", "Smooth", "Subdivide", "Helix", "Inflate"})
+        push(QString::fromUtf8(name));
+
+    std::mt19937 pick(12345u);
+    int depth = 0, deepest = 0, fired = 0;
+    const QString names[] = {QStringLiteral("Cone"), QStringLiteral("Torus"), QStringLiteral("Spherify"),
+                             QStringLiteral("Array")};
+    QTimer injector;
+    injector.setInterval(0);
+    QObject::connect(&injector, &QTimer::timeout, [&] {
+        if (fired >= 400)
+            return injector.stop();
+        ++fired;
+        ++depth;
+        deepest = std::max(deepest, depth);
+        switch (pick() % 11) {
+        case 0: button(QStringLiteral("🗑 Clear"))->click(); break;
+        case 1:
+            stackList->setCurrentRow(static_cast<int>(pick() % 4));
+            button(QStringLiteral("- Remove"))->click();
+            break;
+        case 2: push(names[pick() % 4]); break;
+        case 3: button(QStringLiteral("Reset All Settings"))->click(); break;
+        case 4: select(names[pick() % 4]); break;
+        case 5:
+            if (stackList->count() > 0)
+                emit stackList->itemDoubleClicked(stackList->item(0));
+            break;
+        case 6: button(QStringLiteral("Save Mesh to File"))->click(); break;
+        case 7: button(QStringLiteral("🎲 Randomize All Settings"))->click(); break;
+        case 8: button(QStringLiteral("🔀 Shuffle"))->click(); break;
+        case 9: fromStack()->click(); break;
+        default:
+            stackList->setCurrentRow(1);
+            button(QStringLiteral("⬇ Down"))->click();
+            break;
+        }
+        --depth;
+    });
+    injector.start();
+    for (int round = 0; round < 40 && fired < 400; ++round) {
+        if (stackList->count() == 0)
+            for (const char* name : {"Cube", "Twist Deform", "Noise", "Helix"})
+                push(QString::fromUtf8(name));
+        fromStack()->click();
+        QCoreApplication::processEvents();
+    }
+    injector.stop();
+    closer.stop();
+    waitUntil([] { return QApplication::activeModalWidget() == nullptr; }, 2000);
+    QCoreApplication::processEvents();
+
+    EXPECT_GT(fired, 50);
+    EXPECT_LE(deepest, 6);
+    expectConsistent();
+    // A last evaluation shows exactly what the stack gives.
+    if (stackList->count() > 0) {
+        fromStack()->click();
+        expectConsistent();
+    }
+}
+
+} // namespace
