@@ -1,16 +1,483 @@
 #include "algorithms/AlgorithmLibrary.h"
 
-// This family is not built yet: every generator returns an empty mesh.
+#include "algorithms/TubeSweep.h"
+#include "algorithms/conventions.h"
+#include "geometry/FractalGenerators.h"
+#include "geometry/MeshGenerator.h"
+#include "geometry/SDFEngine.h"
 
-Mesh AlgorithmLibrary::generateBranchingTree(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generateLSystemPlant(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generateFracMountain(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generateFracFern(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generateFracMandelbrot2D(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generateFracMandelbrot3D(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generateFracMengerSponge(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generateFracJulia3D(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generateFracJulia2D(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generateFracSierpinski(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generateFracKochSnowflake(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generateFracDragonCurve(const std::vector<AlgorithmParameter>&) { return Mesh(); }
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Fractals: recursive trees and plants, terrain, an iterated function system,
+// escape-time height fields, implicit Julia and Mandelbulb surfaces, the
+// Menger sponge, the Sierpinski triangle and the dragon curve.
+
+using namespace conventions;
+
+using Params = std::vector<AlgorithmParameter>;
+
+// Registered for no type; kept as a library operation.
+Mesh AlgorithmLibrary_OLD_generateFracMandelbulb(const Params& params);
+
+namespace {
+
+// base^exp, or SIZE_MAX once it no longer fits: only used to size reservations.
+size_t saturatingPower(size_t base, int exp)
+{
+    size_t n = 1;
+    for (int i = 0; i < exp; ++i) {
+        if (n > SIZE_MAX / base)
+            return SIZE_MAX;
+        n *= base;
+    }
+    return n;
+}
+
+// Room for `parts` copies of `part`, when that is a size a vector can hold;
+// the mesh of the deepest levels is gigabytes, and growing it by doubling
+// would need half as much again.
+void reserveParts(Mesh& mesh, size_t parts, const Mesh& part)
+{
+    const size_t v = part.vertices.size(), t = part.triangles.size();
+    if (v == 0 || parts > mesh.vertices.max_size() / v || parts > mesh.triangles.max_size() / (t + 1))
+        return;
+    mesh.vertices.reserve(parts * v);
+    mesh.triangles.reserve(parts * t);
+}
+
+// Appends `part` moved by `offset`, re-indexed as Mesh::merge does. Where a
+// part would be moved and its normals recomputed before a final
+// computeNormals, the translation alone gives the same mesh: no vertex is
+// shared between parts.
+void appendMoved(Mesh& mesh, const Mesh& part, const Vec3& offset)
+{
+    const auto base = static_cast<uint32_t>(mesh.vertices.size());
+    for (Vertex v : part.vertices) {
+        v.position = v.position + offset;
+        mesh.vertices.push_back(v);
+    }
+    for (const Triangle& t : part.triangles)
+        mesh.triangles.push_back({t.i0 + base, t.i1 + base, t.i2 + base});
+}
+
+struct Tree {
+    Mesh& mesh;
+    float sinA, cosA;
+    int children;
+
+    // Branches grow() will build: every branch of a level has the same radius.
+    size_t branches(float r, int k) const
+    {
+        if (k <= 0 || r < 0.01f)
+            return 0;
+        if (k == 1 || children <= 0)
+            return 1;
+        const size_t below = branches(0.7f * r, k - 1);
+        const auto c = static_cast<size_t>(children);
+        return below > (SIZE_MAX - 1) / c ? SIZE_MAX : 1 + c * below;
+    }
+
+    // One branch from s along the unit direction d, then its children depth first.
+    void grow(const Vec3& s, const Vec3& d, float r, float L, int k) const
+    {
+        if (k <= 0 || r < 0.01f)
+            return;
+        Mesh branch = MeshGenerator::createCylinder(r, L, 6);
+        placeCylinder(branch, s, d, L);
+        append(mesh, branch);
+        if (k == 1 || children <= 0)
+            return;
+        const Vec3 tip = s + d * L;
+        for (int i = 0; i < children; ++i) {
+            // The spread is always taken in the XY plane, whatever d is.
+            const float phi = fullTurn(i, children);
+            Vec3 c(std::cos(phi) * sinA + d.x * cosA, std::sin(phi) * sinA + d.y * cosA, d.z * cosA);
+            const float len = c.length();
+            if (len > 0.0f)
+                c = Vec3(c.x / len, c.y / len, c.z / len);
+            grow(tip, c, 0.7f * r, 0.7f * L, k - 1);
+        }
+    }
+};
+
+struct Sponge {
+    Mesh& mesh;
+    const Mesh& cube; // the cube of the deepest level
+
+    void build(const Vec3& p, float s, int k) const
+    {
+        if (k < 1) {
+            appendMoved(mesh, cube, p);
+            return;
+        }
+        const float e = s / 3.0f;
+        for (int x = -1; x <= 1; ++x)
+            for (int y = -1; y <= 1; ++y)
+                for (int z = -1; z <= 1; ++z) {
+                    // Keep the 20 offsets with at most one zero: corners and edges.
+                    if ((x == 0) + (y == 0) + (z == 0) > 1)
+                        continue;
+                    const Vec3 offset(static_cast<float>(x) * e, static_cast<float>(y) * e, static_cast<float>(z) * e);
+                    build(p + offset, e, k - 1);
+                }
+    }
+};
+
+void sierpinskiTriangle(Mesh& mesh, const Vec3& a, const Vec3& b, const Vec3& c, int k)
+{
+    if (k <= 0) {
+        const auto n = static_cast<uint32_t>(mesh.vertices.size());
+        mesh.vertices.emplace_back(a);
+        mesh.vertices.emplace_back(b);
+        mesh.vertices.emplace_back(c);
+        mesh.triangles.push_back({n, n + 1, n + 2});
+        return;
+    }
+    auto mid = [](const Vec3& p, const Vec3& q) {
+        return Vec3((p.x + q.x) * 0.5f, (p.y + q.y) * 0.5f, (p.z + q.z) * 0.5f);
+    };
+    const Vec3 ab = mid(a, b), bc = mid(b, c), ac = mid(a, c);
+    sierpinskiTriangle(mesh, a, ab, ac, k - 1);
+    sierpinskiTriangle(mesh, b, bc, ab, k - 1);
+    sierpinskiTriangle(mesh, c, ac, bc, k - 1);
+}
+
+// An n x n height field: vertex (i, j) from sample(i, j), rows outer, then
+// the n x n grid triangulation.
+template <class Sample>
+Mesh escapeField(int n, Sample sample)
+{
+    Mesh mesh;
+    if (n <= 0)
+        return mesh;
+    mesh.vertices.reserve(static_cast<size_t>(n) * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            mesh.vertices.push_back(sample(i, j));
+    gridTrianglesB(mesh, n);
+    mesh.computeNormals();
+    return mesh;
+}
+
+Vertex coloured(const Vec3& position, const Vec3& colour)
+{
+    Vertex v(position);
+    v.color = colour;
+    return v;
+}
+
+} // namespace
+
+// p0 Trunk Radius, p1 Branch Length, p2 Recursion Depth (truncated), p3 Branch Angle (degrees), p4 Branch Count (truncated)
+Mesh AlgorithmLibrary::generateBranchingTree(const Params& params)
+{
+    const float r0 = params[0].value;
+    const float L0 = params[1].value;
+    const int depth = count(params, 2);
+    const float alpha = radians(params[3].value);
+    Mesh mesh;
+    const Tree tree{mesh, std::sin(alpha), std::cos(alpha), count(params, 4)};
+    // Reserved up front: appending one small part at a time would otherwise
+    // reallocate the whole mesh for every branch.
+    reserveParts(mesh, tree.branches(r0, depth), MeshGenerator::createCylinder(r0, L0, 6));
+    tree.grow(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), r0, L0, depth);
+    mesh.computeNormals();
+    return mesh;
+}
+
+// p0 Iterations (truncated), p1 Angle (degrees), p2 Length Scale, p3 Thickness
+Mesh AlgorithmLibrary::generateLSystemPlant(const Params& params)
+{
+    const int n = count(params, 0);
+    const float alpha = radians(params[1].value);
+    const float s = params[2].value;
+    const float t = params[3].value;
+
+    // The base keeps its builder's normals; each tilted segment gets its own.
+    Mesh mesh = MeshGenerator::createCylinder(t, 1.0f, 8);
+    for (int k = 1; k < n; ++k) {
+        const double sk = std::pow(static_cast<double>(s), k);
+        Mesh part = MeshGenerator::createCylinder(static_cast<float>(sk * static_cast<double>(t)), static_cast<float>(sk), 8);
+        const float angle = alpha * static_cast<float>(k);
+        const float c = std::cos(angle), sn = std::sin(angle);
+        for (Vertex& v : part.vertices) {
+            const Vec3 p = v.position;
+            v.position = Vec3(p.x, (p.y * c - p.z * sn) + static_cast<float>(k), p.y * sn + p.z * c);
+        }
+        part.computeNormals();
+        append(mesh, part);
+    }
+    return mesh;
+}
+
+// p0 Size (truncated), p1 Height, p2 Roughness, p3 Iterations (truncated; the grid is 2^Iterations cells)
+Mesh AlgorithmLibrary::generateFracMountain(const Params& params)
+{
+    const int L = count(params, 0);
+    const float A = params[1].value;
+    const float rho = params[2].value;
+    const int N = 1 << (count(params, 3) & 31);
+    const int W = N + 1;
+    const auto w = static_cast<size_t>(W);
+
+    // diamond-square heights; the corners stay 0
+    std::vector<float> grid(w * w, 0.0f);
+    auto at = [&](int y, int x) -> float& { return grid[static_cast<size_t>(y) * w + static_cast<size_t>(x)]; };
+    std::mt19937 g = freshTwister();
+    float a = A;
+    auto jitter = [&] { return (2.0f * a) * unitFloat(g) - a; };
+    if (N >= 2) {
+        for (int e = N; e != 1; e /= 2) {
+            const int h = e / 2;
+            for (int y = h; y < W; y += e)
+                for (int x = h; x < W; x += e)
+                    at(y, x) = ((at(y - h, x - h) + at(y - h, x + h) + at(y + h, x - h) + at(y + h, x + h)) * 0.25f) +
+                               jitter();
+            for (int y = 0; y < W; y += h)
+                for (int x = (y + h) % e; x < W; x += e) {
+                    float sum = 0.0f;
+                    int n = 0;
+                    if (y - h >= 0) { sum += at(y - h, x); ++n; }
+                    if (y + h < W) { sum += at(y + h, x); ++n; }
+                    if (x - h >= 0) { sum += at(y, x - h); ++n; }
+                    if (x + h < W) { sum += at(y, x + h); ++n; }
+                    at(y, x) = sum / static_cast<float>(n) + jitter();
+                }
+            a = a * rho;
+        }
+    }
+
+    // vertices: half a cell off centre, as the offset uses W rather than N
+    Mesh mesh;
+    const float cell = static_cast<float>(L) / static_cast<float>(N);
+    const float o = static_cast<float>(W) * 0.5f;
+    mesh.vertices.reserve(w * w);
+    for (int i = 0; i <= N; ++i)
+        for (int j = 0; j <= N; ++j)
+            mesh.vertices.emplace_back(Vec3((static_cast<float>(j) - o) * cell, at(i, j), (static_cast<float>(i) - o) * cell));
+    gridTrianglesA(mesh, N, N);
+    mesh.computeNormals();
+    return mesh;
+}
+
+// p0 Scale, p1 Iterations (truncated; the first 101 points are dropped), p2 Thickness
+Mesh AlgorithmLibrary::generateFracFern(const Params& params)
+{
+    const float S = params[0].value;
+    const int n = count(params, 1);
+    const float t = params[2].value;
+    Mesh mesh;
+    if (n <= 0)
+        return mesh;
+
+    std::mt19937 g = freshTwister();
+    std::vector<Vec3> points;
+    points.reserve(n > 101 ? static_cast<size_t>(n - 101) : 0);
+    float x = 0.0f, y = 0.0f;
+    for (int j = 0; j < n; ++j) {
+        const float u = unitFloat(g);
+        float nx, ny;
+        if (u < 0.01f) {
+            nx = 0.0f;
+            ny = y * 0.16f;
+        } else if (u < 0.86f) {
+            nx = x * 0.85f + 0.04f * y;
+            ny = x * (-0.04f) + 0.85f * y + 1.6f;
+        } else if (u < 0.93f) {
+            nx = 0.2f * x - 0.26f * y;
+            ny = y * 0.22f + x * 0.23f + 1.6f;
+        } else {
+            nx = -0.15f * x + 0.28f * y;
+            ny = y * 0.24f + x * 0.26f + 0.44f;
+        }
+        x = nx;
+        y = ny;
+        if (j > 100)
+            points.emplace_back(x * S, y * S, 0.0f);
+    }
+
+    const Mesh sphere = MeshGenerator::createSphere(t, 4, 4);
+    reserveParts(mesh, points.size(), sphere);
+    for (const Vec3& p : points)
+        appendMoved(mesh, sphere, p);
+    mesh.computeNormals();
+    return mesh;
+}
+
+// p0 Resolution (truncated), p1 Zoom, p2 Height Scale
+Mesh AlgorithmLibrary::generateFracMandelbrot2D(const Params& params)
+{
+    const int n = count(params, 0);
+    const float R = 2.5f / params[1].value;
+    const float H = params[2].value;
+    const float step = (R * 2.0f) / static_cast<float>(n);
+    return escapeField(n, [&](int i, int j) {
+        const float cr = step * static_cast<float>(i) - R;
+        const float ci = step * static_cast<float>(j) - R;
+        float zr = 0.0f, zi = 0.0f;
+        int k = 0;
+        do {
+            const float re = (zr * zr - zi * zi) + cr;
+            const float im = (2.0f * zr) * zi + ci;
+            zr = re;
+            zi = im;
+            ++k;
+        } while (k < 100 && std::hypot(zr, zi) < 2.0f);
+        const float l = static_cast<float>(k) / 100.0f;
+        return coloured(Vec3(2.0f * cr, l * H, 2.0f * ci), Vec3(0.5f * l, 0.8f * l, 1.0f - 0.5f * l));
+    });
+}
+
+// p0 Resolution (truncated), p1 Size, p2 Iterations (truncated)
+Mesh AlgorithmLibrary::generateFracMandelbrot3D(const Params& params)
+{
+    return FractalGenerators::mandelbrot3D(count(params, 0), params[1].value, count(params, 2));
+}
+
+// p0 Size, p1 Iterations (truncated): 20^Iterations cubes
+Mesh AlgorithmLibrary::generateFracMengerSponge(const Params& params)
+{
+    const float S = params[0].value;
+    const int n = count(params, 1);
+
+    // Every leaf has the same edge: S divided by 3 once per level.
+    float leaf = S;
+    for (int k = n; k >= 1; --k)
+        leaf = leaf / 3.0f;
+    const Mesh cube = MeshGenerator::createCube(leaf);
+
+    Mesh mesh;
+    reserveParts(mesh, saturatingPower(20, std::max(n, 0)), cube);
+    const Sponge sponge{mesh, cube};
+    sponge.build(Vec3(0.0f, 0.0f, 0.0f), S, n);
+    mesh.computeNormals();
+    return mesh;
+}
+
+// p0 C Real, p1 C Imag, p2 Resolution (truncated); p3 Iterations is not read: the field iterates 10 times
+Mesh AlgorithmLibrary::generateFracJulia3D(const Params& params)
+{
+    const float cr = params[0].value;
+    const float ci = params[1].value;
+    auto field = [cr, ci](const Vec3& p) {
+        float x = p.x, y = p.y, z = p.z;
+        for (int i = 0; i < 10; ++i) {
+            const float r2 = (x * x + y * y) + z * z;
+            if (r2 > 4.0f)
+                return std::sqrt(r2) - 2.0f;
+            const float nx = ((x * x - y * y) - z * z) + cr;
+            const float ny = y * (2.0f * x) + ci;
+            const float nz = z * (2.0f * x);
+            x = nx;
+            y = ny;
+            z = nz;
+        }
+        return -0.5f;
+    };
+    const SDFEngine engine(field, Vec3(-2.0f, -2.0f, -2.0f), Vec3(2.0f, 2.0f, 2.0f), 0.001f);
+    return MeshGenerator::marchingCubes(engine, count(params, 2));
+}
+
+// p0 C Real, p1 C Imag, p2 Resolution (truncated), p3 Height Scale
+Mesh AlgorithmLibrary::generateFracJulia2D(const Params& params)
+{
+    const float cr = params[0].value;
+    const float ci = params[1].value;
+    const int n = count(params, 2);
+    const float H = params[3].value;
+    const float step = 4.0f / static_cast<float>(n);
+    return escapeField(n, [&](int i, int j) {
+        const float a = step * static_cast<float>(i) - 2.0f;
+        const float b = step * static_cast<float>(j) - 2.0f;
+        float zr = a, zi = b;
+        int k = 0;
+        // Tested before each step: a start outside counts 0.
+        while (std::hypot(zr, zi) < 2.0f && k != 100) {
+            const float re = (zr * zr - zi * zi) + cr;
+            const float im = (zr * zi) * 2.0f + ci;
+            zr = re;
+            zi = im;
+            ++k;
+        }
+        const float l = static_cast<float>(k) / 100.0f;
+        return coloured(Vec3(2.0f * a, l * H, 2.0f * b), Vec3(l, 0.5f, 1.0f - l));
+    });
+}
+
+// p0 Iterations (truncated), p1 Size, p2 3D Mode (above 0.5: the tetrahedron)
+Mesh AlgorithmLibrary::generateFracSierpinski(const Params& params)
+{
+    const int n = count(params, 0);
+    const float S = params[1].value;
+    if (params[2].value > 0.5f)
+        return FractalGenerators::sierpinskiTetrahedron(n, S);
+
+    Mesh mesh;
+    sierpinskiTriangle(mesh, Vec3(-S, 0.0f, 0.0f), Vec3(S, 0.0f, 0.0f), Vec3(0.0f, 0.0f, S * 1.7320508f * 0.5f), n);
+    mesh.computeNormals();
+    return mesh;
+}
+
+// p0 Iterations (truncated), p1 Size, p2 Thickness
+Mesh AlgorithmLibrary::generateFracKochSnowflake(const Params& params)
+{
+    return FractalGenerators::kochSnowflake3D(count(params, 0), params[1].value, params[2].value);
+}
+
+// p0 Iterations (truncated), p1 Scale; p2 Thickness is not read: the tube is 0.05 Scale thick
+Mesh AlgorithmLibrary::generateFracDragonCurve(const Params& params)
+{
+    const int n = count(params, 0);
+    const float S = params[1].value;
+
+    // Each round appends the curve so far, turned a quarter about Y around its end.
+    std::vector<Vec3> curve = {Vec3(0.0f, 0.0f, 0.0f), Vec3(S, 0.0f, 0.0f)};
+    for (int round = 0; round < n; ++round) {
+        const Vec3 q = curve.back();
+        const size_t m = curve.size();
+        curve.reserve(2 * m - 1);
+        for (size_t i = m - 1; i-- > 0;) {
+            const Vec3 p = curve[i];
+            curve.emplace_back(q.x - (p.z - q.z), (p.y - q.y) + q.y, (p.x - q.x) + q.z);
+        }
+    }
+
+    TubeSweep tube;
+    tube.closed = false;
+    tube.sides = 6;
+    tube.radius = 0.05f * S;
+    tube.upSwitch = 0.9f;
+    tube.normalise = true;
+    tube.skipShort = true;
+    return tube.sweep(curve);
+}
+
+// Mandelbulb of power 8 by marching cubes at 32; reads no parameter.
+Mesh AlgorithmLibrary_OLD_generateFracMandelbulb(const Params&)
+{
+    auto field = [](const Vec3& p) {
+        Vec3 z = p;
+        float dr = 1.0f;
+        float r = 0.0f;
+        for (int i = 0; i < 10; ++i) {
+            r = z.length();
+            if (r > 2.0f)
+                break;
+            // At z = 0 every angle gives z⁸ = 0; rounding may push z.z / r past 1.
+            const float theta = r > 0.0f ? std::acos(std::clamp(z.z / r, -1.0f, 1.0f)) : 0.0f;
+            const float phi = std::atan2(z.y, z.x);
+            dr = std::pow(r, 7.0f) * 8.0f * dr + 1.0f;
+            const float zr = std::pow(r, 8.0f);
+            const float t8 = theta * 8.0f, p8 = phi * 8.0f;
+            z = Vec3(zr * std::sin(t8) * std::cos(p8), zr * std::sin(t8) * std::sin(p8), zr * std::cos(t8)) + p;
+        }
+        // r·ln r tends to 0 with r: the origin sits on the level set instead of NaN.
+        return r > 0.0f ? 0.5f * std::log(r) * r / dr : 0.0f;
+    };
+    const SDFEngine engine(field, Vec3(-2.0f, -2.0f, -2.0f), Vec3(2.0f, 2.0f, 2.0f), 0.001f);
+    return MeshGenerator::marchingCubes(engine, 32);
+}
