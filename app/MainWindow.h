@@ -42,10 +42,6 @@ public:
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // No stack evaluation may build a mesh with more vertices or triangles
-    // than this; it is refused and the previous mesh is kept.
-    static constexpr std::uint64_t kMeshBudget = 25'000'000;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -1,9 +1,11 @@
 #include "app/MainWindow.h"
 
 #include "app/GLViewport.h"
+#include "app/MeshBudget.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -121,8 +123,10 @@ void MainWindow::regenerateMesh()
         regenerationPending = true;
         return;
     }
+    QString refusal;
     do {
         regenerationPending = false;
+        refusal.clear();
         const AlgorithmLibrary::AlgorithmType type = currentAlgorithm;
         const std::vector<AlgorithmParameter> parameters = getCurrentParameters();
         const std::uint64_t meshAtStart = meshSerial;
@@ -135,6 +139,11 @@ void MainWindow::regenerateMesh()
             continue; // overtaken by what the user did meanwhile
         if (meshSerial != meshAtStart)
             break; // a stack evaluation or a reset showed a newer mesh meanwhile
+        if (!meshbudget::within(generated.vertices.size(), generated.triangles.size())) {
+            refusal = meshbudget::refusal(generated.vertices.size(), generated.triangles.size(),
+                                          QString::fromStdString(library.getAlgorithm(type).name));
+            break;
+        }
         currentMesh = std::move(generated);
         ++meshSerial;
         viewport->setMesh(currentMesh);
@@ -142,4 +151,6 @@ void MainWindow::regenerateMesh()
         exportButton->setEnabled(true);
     } while (regenerationPending);
     releaseRetiredRows();
+    if (!refusal.isEmpty())
+        QMessageBox::warning(this, meshbudget::kTitle, refusal);
 }

@@ -2,6 +2,7 @@
 
 #include "algorithms/conventions.h"
 #include "app/GLViewport.h"
+#include "app/MeshBudget.h"
 #include "app/StackModifiers.h"
 #include "geometry/MeshGenerator.h"
 
@@ -67,7 +68,7 @@ stackmodifiers::MeshSize sizeOf(const Mesh& mesh)
 
 bool withinBudget(const stackmodifiers::MeshSize& size)
 {
-    return size.vertices <= MainWindow::kMeshBudget && size.triangles <= MainWindow::kMeshBudget;
+    return meshbudget::within(size.vertices, size.triangles);
 }
 
 QString valueText(float value)
@@ -328,19 +329,13 @@ void MainWindow::onGenerateFromStack()
     evaluating = false;
 
     if (!refusal.isEmpty())
-        QMessageBox::warning(this, QStringLiteral("Mesh Too Large"), refusal);
+        QMessageBox::warning(this, meshbudget::kTitle, refusal);
 }
 
 QString MainWindow::evaluateStack(const std::vector<StackEntry>& stack, float morph, Mesh& result)
 {
     const auto tooLarge = [](const stackmodifiers::MeshSize& size, const QString& step) {
-        return QStringLiteral("The step \"%1\" would build a mesh of about %2 million vertices and %3 million "
-                              "triangles, more than the %4 million that can be held safely. The previous mesh "
-                              "is kept.")
-            .arg(step)
-            .arg(static_cast<double>(size.vertices) / 1e6, 0, 'f', 1)
-            .arg(static_cast<double>(size.triangles) / 1e6, 0, 'f', 1)
-            .arg(kMeshBudget / 1000000);
+        return meshbudget::refusal(size.vertices, size.triangles, step);
     };
 
     result = library.generate(stack.front().type, stack.front().parameters);
@@ -386,7 +381,7 @@ QString MainWindow::evaluateStack(const std::vector<StackEntry>& stack, float mo
                 result = std::move(part);
             } else {
                 Mesh a = result, b = std::move(part);
-                if (!matchWithinBudget(a, b, kMeshBudget))
+                if (!matchWithinBudget(a, b, meshbudget::kLimit))
                     return tooLarge({std::max(a.vertices.size(), b.vertices.size()) * 4,
                                      std::max(a.triangles.size(), b.triangles.size()) * 4},
                                     entry.name);

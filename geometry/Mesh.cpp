@@ -56,8 +56,9 @@ void Mesh::transform(const Vec3& translation, const Vec3& scale, const Vec3& rot
 void Mesh::merge(const Mesh& other)
 {
     const auto base = static_cast<uint32_t>(vertices.size());
+    // No exact reserve here: builders merge thousands of parts one by one,
+    // and only geometric growth keeps that linear.
     vertices.insert(vertices.end(), other.vertices.begin(), other.vertices.end());
-    triangles.reserve(triangles.size() + other.triangles.size());
     for (const Triangle& t : other.triangles)
         triangles.push_back({t.i0 + base, t.i1 + base, t.i2 + base});
 }
