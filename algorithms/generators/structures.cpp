@@ -23,21 +23,6 @@ namespace {
 // The single-precision quarter turn of the frame's beams.
 constexpr float kQuarterTurn = 1.57079637f;
 
-uint32_t index(size_t i)
-{
-    return static_cast<uint32_t>(i);
-}
-
-// Appends `part` as Mesh::merge does, letting both lists grow geometrically:
-// an assembly of thousands of parts would otherwise be copied once per part.
-void appendPart(Mesh& mesh, const Mesh& part)
-{
-    const uint32_t base = index(mesh.vertices.size());
-    mesh.vertices.insert(mesh.vertices.end(), part.vertices.begin(), part.vertices.end());
-    for (const Triangle& t : part.triangles)
-        mesh.triangles.push_back({t.i0 + base, t.i1 + base, t.i2 + base});
-}
-
 // Room for `parts` more copies of `part`.
 void reserveFor(Mesh& mesh, size_t parts, const Mesh& part)
 {
@@ -50,7 +35,7 @@ void appendTransformed(Mesh& mesh, Mesh part, const Vec3& t, const Vec3& s = Vec
                        const Vec3& r = Vec3(0.0f, 0.0f, 0.0f))
 {
     part.transform(t, s, r);
-    appendPart(mesh, part);
+    append(mesh, part);
 }
 
 // A cylinder of `height` set onto the segment from a to b.
@@ -58,7 +43,7 @@ void appendStrut(Mesh& mesh, float radius, float height, int segments, const Vec
 {
     Mesh strut = MeshGenerator::createCylinder(radius, height, segments);
     placeCylinder(strut, segmentBetween(a, b));
-    appendPart(mesh, strut);
+    append(mesh, strut);
 }
 
 // Point at radius rho and angle a in the XZ plane.
@@ -389,8 +374,8 @@ Mesh AlgorithmLibrary::generateBearingAssembly(const Params& params)
     const float Th = params[4].value;
 
     Mesh mesh;
-    appendPart(mesh, MeshGenerator::createTorus(Ri, 0.3f * Th, 32, 16));
-    appendPart(mesh, MeshGenerator::createTorus(Ro, 0.3f * Th, 32, 16));
+    append(mesh, MeshGenerator::createTorus(Ri, 0.3f * Th, 32, 16));
+    append(mesh, MeshGenerator::createTorus(Ro, 0.3f * Th, 32, 16));
 
     const float m = (Ri + Ro) * 0.5f;
     const Mesh ball = MeshGenerator::createSphere(rb, 16, 8);
