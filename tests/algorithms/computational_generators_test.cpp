@@ -3,6 +3,7 @@
 // points reproduced, and the edge cases of small or missing counts.
 #include "algorithms/AlgorithmLibrary.h"
 #include "support/MeshChecks.h"
+#include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +16,9 @@
 
 namespace {
 
+using namespace testparams;
+
 using T = AlgorithmLibrary::AlgorithmType;
-
-// The list the window builds: each default moved to its slider position.
-std::vector<AlgorithmParameter> windowDefaults(const AlgorithmLibrary& library, T type)
-{
-    auto params = library.getAlgorithm(type).parameters;
-    for (AlgorithmParameter& p : params)
-        p.value = sliderValue(sliderPosition(p.value, p.min, p.max), p.min, p.max);
-    return params;
-}
-
-std::vector<AlgorithmParameter> withValues(const AlgorithmLibrary& library, T type, const std::vector<float>& values)
-{
-    auto params = library.getAlgorithm(type).parameters;
-    for (size_t i = 0; i < values.size(); ++i)
-        params[i].value = values[i];
-    return params;
-}
 
 void expectSameMesh(const Mesh& a, const Mesh& b, const std::string& what)
 {

@@ -2,6 +2,7 @@
 #include "geometry/FractalGenerators.h"
 #include "geometry/MeshGenerator.h"
 #include "support/MeshChecks.h"
+#include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -14,24 +15,9 @@ Mesh AlgorithmLibrary_OLD_generateFracMandelbulb(const std::vector<AlgorithmPara
 
 namespace {
 
+using namespace testparams;
+
 using T = AlgorithmLibrary::AlgorithmType;
-
-// The values the window's sliders hold once the algorithm is selected.
-std::vector<AlgorithmParameter> asSliders(std::vector<AlgorithmParameter> params)
-{
-    for (AlgorithmParameter& p : params)
-        p.value = sliderValue(sliderPosition(p.value, p.min, p.max), p.min, p.max);
-    return params;
-}
-
-std::vector<AlgorithmParameter> withValues(const AlgorithmLibrary& library, T type, const std::vector<float>& values)
-{
-    auto params = library.getAlgorithm(type).parameters;
-    size_t k = 0;
-    for (float v : values)
-        params.at(k++).value = v;
-    return params;
-}
 
 struct Counts {
     T type;

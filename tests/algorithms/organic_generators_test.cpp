@@ -4,6 +4,7 @@
 #include "algorithms/AlgorithmLibrary.h"
 #include "algorithms/AlgorithmRegistry.h"
 #include "support/MeshChecks.h"
+#include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -16,26 +17,11 @@
 
 namespace {
 
+using namespace testparams;
+
 using T = AlgorithmLibrary::AlgorithmType;
 
 constexpr float kPi = 3.14159265f;
-
-// The list the window builds: each default moved to its slider position.
-std::vector<AlgorithmParameter> windowDefaults(const AlgorithmLibrary& library, T type)
-{
-    auto params = library.getAlgorithm(type).parameters;
-    for (AlgorithmParameter& p : params)
-        p.value = sliderValue(sliderPosition(p.value, p.min, p.max), p.min, p.max);
-    return params;
-}
-
-std::vector<AlgorithmParameter> withValues(const AlgorithmLibrary& library, T type, const std::vector<float>& values)
-{
-    auto params = library.getAlgorithm(type).parameters;
-    for (size_t i = 0; i < values.size(); ++i)
-        params.at(i).value = values[i];
-    return params;
-}
 
 void expectSound(const Mesh& mesh)
 {

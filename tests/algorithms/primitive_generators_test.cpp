@@ -1,6 +1,7 @@
 #include "algorithms/AlgorithmLibrary.h"
 #include "geometry/MeshGenerator.h"
 #include "support/MeshChecks.h"
+#include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +11,9 @@
 
 namespace {
 
+using namespace testparams;
+
 using T = AlgorithmLibrary::AlgorithmType;
-
-// The values the window's sliders hold once the algorithm is selected:
-// every default truncated to its slider position.
-std::vector<AlgorithmParameter> asSliders(std::vector<AlgorithmParameter> params)
-{
-    for (AlgorithmParameter& p : params)
-        p.value = sliderValue(sliderPosition(p.value, p.min, p.max), p.min, p.max);
-    return params;
-}
-
-std::vector<AlgorithmParameter> withValues(const AlgorithmLibrary& library, T type, const std::vector<float>& values)
-{
-    auto params = library.getAlgorithm(type).parameters;
-    size_t k = 0;
-    for (float v : values)
-        params.at(k++).value = v;
-    return params;
-}
 
 ::testing::AssertionResult sameMesh(const Mesh& a, const Mesh& b)
 {

@@ -1,5 +1,6 @@
 #include "algorithms/AlgorithmLibrary.h"
 #include "support/MeshChecks.h"
+#include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace {
+
+using namespace testparams;
 
 using T = AlgorithmLibrary::AlgorithmType;
 
@@ -21,23 +24,6 @@ constexpr size_t kSph86V = 63, kSph86T = 96;   // sphere of 8 x 6
 constexpr size_t kSph168V = 153, kSph168T = 256;
 constexpr size_t kTorusV = 561, kTorusT = 1024; // torus of 32 x 16
 constexpr size_t kPipeV = kCyl8V + kSph86V, kPipeT = kCyl8T + kSph86T;
-
-// The values the window's sliders hold once the algorithm is selected.
-std::vector<AlgorithmParameter> asSliders(std::vector<AlgorithmParameter> params)
-{
-    for (AlgorithmParameter& p : params)
-        p.value = sliderValue(sliderPosition(p.value, p.min, p.max), p.min, p.max);
-    return params;
-}
-
-std::vector<AlgorithmParameter> withValues(const AlgorithmLibrary& library, T type, const std::vector<float>& values)
-{
-    auto params = library.getAlgorithm(type).parameters;
-    size_t k = 0;
-    for (float v : values)
-        params.at(k++).value = v;
-    return params;
-}
 
 struct Counts {
     T type;

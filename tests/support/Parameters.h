@@ -1,0 +1,36 @@
+#pragma once
+
+// Parameter lists as the window would hand them to a generator.
+
+#include "algorithms/AlgorithmLibrary.h"
+
+#include <vector>
+
+namespace testparams {
+
+// The values the window's sliders hold once the algorithm is selected:
+// every default truncated to its slider position.
+inline std::vector<AlgorithmParameter> asSliders(std::vector<AlgorithmParameter> params)
+{
+    for (AlgorithmParameter& p : params)
+        p.value = sliderValue(sliderPosition(p.value, p.min, p.max), p.min, p.max);
+    return params;
+}
+
+inline std::vector<AlgorithmParameter> windowDefaults(const AlgorithmLibrary& library,
+                                                      AlgorithmLibrary::AlgorithmType type)
+{
+    return asSliders(library.getAlgorithm(type).parameters);
+}
+
+// The catalogue list with its leading values replaced.
+inline std::vector<AlgorithmParameter> withValues(const AlgorithmLibrary& library, AlgorithmLibrary::AlgorithmType type,
+                                                  const std::vector<float>& values)
+{
+    auto params = library.getAlgorithm(type).parameters;
+    for (size_t k = 0; k < values.size(); ++k)
+        params.at(k).value = values[k];
+    return params;
+}
+
+} // namespace testparams
