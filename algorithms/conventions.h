@@ -8,6 +8,7 @@
 #include "algorithms/AlgorithmParameter.h"
 #include "geometry/Angles.h"
 #include "geometry/Mesh.h"
+#include "geometry/MeshGenerator.h"
 #include "geometry/RandomDraws.h"
 #include "geometry/Steps.h"
 
@@ -215,6 +216,30 @@ inline void placeCone(Mesh& cone, const Segment& segment)
 inline void append(Mesh& result, const Mesh& part)
 {
     result.merge(part);
+}
+
+// Room for `parts` more copies of `part`, so that appending many small parts
+// does not copy the growing lists once per part.
+inline void reserveFor(Mesh& mesh, size_t parts, const Mesh& part)
+{
+    mesh.vertices.reserve(mesh.vertices.size() + parts * part.vertices.size());
+    mesh.triangles.reserve(mesh.triangles.size() + parts * part.triangles.size());
+}
+
+// The part moved by Mesh::transform (normals recomputed), then appended.
+inline void appendTransformed(Mesh& mesh, Mesh part, const Vec3& t, const Vec3& s = Vec3(1.0f, 1.0f, 1.0f),
+                              const Vec3& r = Vec3(0.0f, 0.0f, 0.0f))
+{
+    part.transform(t, s, r);
+    append(mesh, part);
+}
+
+// A cylinder built with `height`, set onto the segment from a to b, appended.
+inline void appendStrut(Mesh& mesh, float radius, float height, int segments, const Vec3& a, const Vec3& b)
+{
+    Mesh strut = MeshGenerator::createCylinder(radius, height, segments);
+    placeCylinder(strut, segmentBetween(a, b));
+    append(mesh, strut);
 }
 
 } // namespace conventions

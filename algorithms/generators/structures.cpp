@@ -23,29 +23,6 @@ namespace {
 // The single-precision quarter turn of the frame's beams.
 constexpr float kQuarterTurn = 1.57079637f;
 
-// Room for `parts` more copies of `part`.
-void reserveFor(Mesh& mesh, size_t parts, const Mesh& part)
-{
-    mesh.vertices.reserve(mesh.vertices.size() + parts * part.vertices.size());
-    mesh.triangles.reserve(mesh.triangles.size() + parts * part.triangles.size());
-}
-
-// A +Y part moved by translation, scale and rotation (normals recomputed), then appended.
-void appendTransformed(Mesh& mesh, Mesh part, const Vec3& t, const Vec3& s = Vec3(1.0f, 1.0f, 1.0f),
-                       const Vec3& r = Vec3(0.0f, 0.0f, 0.0f))
-{
-    part.transform(t, s, r);
-    append(mesh, part);
-}
-
-// A cylinder of `height` set onto the segment from a to b.
-void appendStrut(Mesh& mesh, float radius, float height, int segments, const Vec3& a, const Vec3& b)
-{
-    Mesh strut = MeshGenerator::createCylinder(radius, height, segments);
-    placeCylinder(strut, segmentBetween(a, b));
-    append(mesh, strut);
-}
-
 // Point at radius rho and angle a in the XZ plane.
 Vec3 onCircle(float rho, float a, float y)
 {
