@@ -1,19 +1,437 @@
 #include "algorithms/AlgorithmLibrary.h"
 
-// This family is not built yet: every generator returns an empty mesh.
+#include "algorithms/conventions.h"
+#include "geometry/MeshGenerator.h"
+#include "geometry/PointCloudMeshing.h"
 
-Mesh AlgorithmLibrary::generatePCRandomScatter(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCGridSample(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCPoissonDisk(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCBlueNoise(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCSurfaceSample(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCVolumeSample(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCFibonacciSphere(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCHaltonSequence(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCSobolSequence(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCStratifiedSample(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCSpherePacking(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCVoxelDownsample(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCNormalEstimate(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCOutlierRemoval(const std::vector<AlgorithmParameter>&) { return Mesh(); }
-Mesh AlgorithmLibrary::generatePCICPAlign(const std::vector<AlgorithmParameter>&) { return Mesh(); }
+#include <QCoreApplication>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <tuple>
+#include <vector>
+
+// Point-cloud samplers: each draws or lays out a list of points and hands it,
+// with its last two parameters (method, method parameter), to the point-cloud
+// mesher. They let the window process its events before and after sampling,
+// since large counts take a while.
+
+using namespace conventions;
+
+using Params = std::vector<AlgorithmParameter>;
+using Points = std::vector<Vec3>;
+
+namespace {
+
+// Pending user actions run here; the window keeps the running call's inputs alive.
+void letEventsRun()
+{
+    QCoreApplication::processEvents();
+}
+
+// The mesher with the method (truncated) and its parameter taken from positions k and k + 1.
+Mesh meshed(const Points& points, const Params& params, size_t k)
+{
+    const auto method = static_cast<PointCloudMeshing::MeshingMethod>(count(params, k));
+    return PointCloudMeshing::pointsToMesh(points, method, params[k + 1].value);
+}
+
+// z, then y, then x, each uniform in [-a, a).
+Vec3 drawInCube(std::mt19937& g, float a)
+{
+    const float z = uniformFloat(g, -a, a);
+    const float y = uniformFloat(g, -a, a);
+    const float x = uniformFloat(g, -a, a);
+    return Vec3(x, y, z);
+}
+
+// True when no listed point is nearer to c than d.
+bool keepsDistance(const Points& points, const Vec3& c, float d)
+{
+    for (const Vec3& p : points)
+        if ((c - p).length() < d)
+            return false;
+    return true;
+}
+
+// Dart throwing: up to `attempts` candidates in the cube of half-size a, each
+// kept when it keeps distance d from every kept point, until there are n.
+void throwDarts(Points& points, std::mt19937& g, int64_t n, int64_t attempts, float a, float d)
+{
+    for (int64_t t = 0; t < attempts && static_cast<int64_t>(points.size()) < n; ++t) {
+        const Vec3 c = drawInCube(g, a);
+        if (keepsDistance(points, c, d))
+            points.push_back(c);
+    }
+}
+
+// The golden-angle turn of point i, in double and rounded once.
+float spiralAngle(int i)
+{
+    return static_cast<float>(static_cast<double>(i) * angles::kTwoPi / static_cast<double>(1.618034f));
+}
+
+// m points on a Fibonacci spiral over the unit sphere, from +Y to -Y. A single
+// point would make the step 0/0; it sits at the top instead.
+Points fibonacciSphere(int m)
+{
+    Points points;
+    if (m > 0)
+        points.reserve(static_cast<size_t>(m));
+    for (int i = 0; i < m; ++i) {
+        const float t = steps::fraction(i, m - 1);
+        const float y = 1.0f - (t + t);
+        const float r = std::sqrt(1.0f - y * y);
+        const float theta = spiralAngle(i);
+        points.emplace_back(r * std::cos(theta), y, std::sin(theta) * r);
+    }
+    return points;
+}
+
+// Radical inverse of i in base b (b >= 2).
+float radicalInverse(int i, int b)
+{
+    const auto fb = static_cast<float>(b);
+    float f = 1.0f / fb;
+    float sum = 0.0f;
+    do {
+        sum += static_cast<float>(i % b) * f;
+        f = f / fb;
+        i = i / b;
+    } while (i > 0);
+    return sum;
+}
+
+// Voxel key as an int, saturating: a tiny or zero voxel size sends x / s
+// past int's range (or to NaN), which would be undefined to convert.
+int voxelKey(float v, float s)
+{
+    return toInt(std::floor(v / s));
+}
+
+} // namespace
+
+// Uniform points in a cube: p0 Count (truncated), p1 Radius (half the side); p2, p3 meshing.
+Mesh AlgorithmLibrary::generatePCRandomScatter(const Params& params)
+{
+    const int n = count(params, 0);
+    const float R = params[1].value;
+    std::mt19937 g = freshTwister();
+    letEventsRun();
+
+    Points points;
+    for (int i = 0; i < n; ++i)
+        points.push_back(drawInCube(g, R));
+
+    letEventsRun();
+    return meshed(points, params, 2);
+}
+
+// A regular grid centred on the origin: p0..p2 Grid X, Y, Z (truncated), p3 Spacing; p4, p5 meshing.
+Mesh AlgorithmLibrary::generatePCGridSample(const Params& params)
+{
+    const int gx = count(params, 0);
+    const int gy = count(params, 1);
+    const int gz = count(params, 2);
+    const float s = params[3].value;
+    letEventsRun();
+
+    Points points;
+    if (gx > 0 && gy > 0 && gz > 0)
+        points.reserve(static_cast<size_t>(gx) * static_cast<size_t>(gy) * static_cast<size_t>(gz));
+    // An even count reaches one step further on the negative side.
+    for (int i = -(gx / 2); i <= gx - gx / 2 - 1; ++i)
+        for (int j = -(gy / 2); j <= gy - gy / 2 - 1; ++j)
+            for (int k = -(gz / 2); k <= gz - gz / 2 - 1; ++k)
+                points.emplace_back(static_cast<float>(i) * s, static_cast<float>(j) * s, static_cast<float>(k) * s);
+
+    letEventsRun();
+    return meshed(points, params, 4);
+}
+
+// Dart throwing in a cube, always keeping the first point: p0 Count (truncated),
+// p1 Min Distance, p2 Radius (half the side); p3, p4 meshing.
+Mesh AlgorithmLibrary::generatePCPoissonDisk(const Params& params)
+{
+    const int n = count(params, 0);
+    const float d = params[1].value;
+    const float R = params[2].value;
+    std::mt19937 g = freshTwister();
+    Points points{drawInCube(g, R)};
+    letEventsRun();
+
+    throwDarts(points, g, n, static_cast<int64_t>(n) * 30, R, d);
+
+    letEventsRun();
+    return meshed(points, params, 3);
+}
+
+// One jittered point per cell of a grid a little larger than needed, stopping
+// at the count: p0 Count (truncated), p1 Radius; p2, p3 meshing.
+Mesh AlgorithmLibrary::generatePCBlueNoise(const Params& params)
+{
+    const int n = count(params, 0);
+    const float R = params[1].value;
+    std::mt19937 g = freshTwister();
+    letEventsRun();
+
+    const int cells = static_cast<int>(std::cbrt(static_cast<double>(n))) + 1;
+    const float cell = (R + R) / static_cast<float>(cells);
+    const float jitter = cell * 0.3f;
+    const int first = -(cells / 2);
+    const int last = cells - cells / 2 - 1;
+
+    Points points;
+    if (n > 0)
+        points.reserve(static_cast<size_t>(n));
+    for (int a = first; a <= last && static_cast<int>(points.size()) < n; ++a)
+        for (int b = first; b <= last && static_cast<int>(points.size()) < n; ++b)
+            for (int c = first; c <= last && static_cast<int>(points.size()) < n; ++c) {
+                const Vec3 j = drawInCube(g, jitter);
+                points.emplace_back(static_cast<float>(a) * cell + j.x, static_cast<float>(b) * cell + j.y,
+                                    static_cast<float>(c) * cell + j.z);
+            }
+
+    letEventsRun();
+    return meshed(points, params, 2);
+}
+
+// Points on the triangles of a unit sphere, every triangle equally likely:
+// p0 Count (truncated); p1, p2 meshing.
+Mesh AlgorithmLibrary::generatePCSurfaceSample(const Params& params)
+{
+    const int n = count(params, 0);
+    const Mesh base = MeshGenerator::createSphere(1.0f, 32, 16);
+    const uint64_t T = base.triangles.size();
+    std::mt19937 g = freshTwister();
+    letEventsRun();
+
+    Points points;
+    for (int i = 0; i < n; ++i) {
+        const Triangle& tri = base.triangles[drawBelow(g, T)];
+        float u = unitFloat(g);
+        float v = unitFloat(g);
+        if (u + v > 1.0f) {
+            u = 1.0f - u;
+            v = 1.0f - v;
+        }
+        const float w = (1.0f - u) - v;
+        const Vec3& a = base.vertices[tri.i0].position;
+        const Vec3& b = base.vertices[tri.i1].position;
+        const Vec3& c = base.vertices[tri.i2].position;
+        points.push_back(a * u + b * v + c * w);
+    }
+
+    letEventsRun();
+    return meshed(points, params, 1);
+}
+
+// Uniform points in a ball, polar axis along Z: p0 Count (truncated), p1 Radius; p2, p3 meshing.
+Mesh AlgorithmLibrary::generatePCVolumeSample(const Params& params)
+{
+    const int n = count(params, 0);
+    const float R = params[1].value;
+    std::mt19937 g = freshTwister();
+    letEventsRun();
+
+    Points points;
+    for (int i = 0; i < n; ++i) {
+        const float twoU = 2.0f * unitFloat(g);
+        const auto theta = static_cast<float>(static_cast<double>(twoU) * angles::kPi);
+        const float phi = std::acos(2.0f * unitFloat(g) - 1.0f);
+        const float r = R * std::cbrt(unitFloat(g));
+        const float sp = std::sin(phi);
+        points.emplace_back(r * sp * std::cos(theta), r * sp * std::sin(theta), std::cos(phi) * r);
+    }
+
+    letEventsRun();
+    return meshed(points, params, 2);
+}
+
+// A Fibonacci spiral on a sphere: p0 Count (truncated), p1 Radius; p2, p3 meshing.
+Mesh AlgorithmLibrary::generatePCFibonacciSphere(const Params& params)
+{
+    const int n = count(params, 0);
+    const float R = params[1].value;
+    letEventsRun();
+
+    // Scaling the unit spiral gives the same products as scaling each coordinate.
+    Points points = fibonacciSphere(n);
+    for (Vec3& p : points)
+        p *= R;
+
+    letEventsRun();
+    return meshed(points, params, 2);
+}
+
+// Halton points in [-2, 2)^3 from index 1, z in base p1 + p2: p0 Count, p1 Base 1,
+// p2 Base 2 (all truncated); p3, p4 meshing.
+Mesh AlgorithmLibrary::generatePCHaltonSequence(const Params& params)
+{
+    const int n = count(params, 0);
+    const int b1 = count(params, 1);
+    const int b2 = count(params, 2);
+    letEventsRun();
+
+    Points points;
+    // A base below 2 never ends the digit loop (1) or divides by zero (0).
+    if (b1 >= 2 && b2 >= 2) {
+        for (int i = 1; i <= n; ++i) {
+            const float hx = radicalInverse(i, b1);
+            const float hy = radicalInverse(i, b2);
+            const float hz = radicalInverse(i, b1 + b2);
+            points.emplace_back(hx * 4.0f - 2.0f, hy * 4.0f - 2.0f, hz * 4.0f - 2.0f);
+        }
+    }
+
+    letEventsRun();
+    return meshed(points, params, 3);
+}
+
+// Digit sums from index 0: x the base-2 radical inverse, y and z the base-3 digits
+// equal to 1 and to 2, spread to twice p1 Scale. p0 Count (truncated); p2, p3 meshing.
+Mesh AlgorithmLibrary::generatePCSobolSequence(const Params& params)
+{
+    const int n = count(params, 0);
+    const float S = params[1].value;
+    letEventsRun();
+
+    Points points;
+    for (int i = 0; i < n; ++i) {
+        float x = 0.0f;
+        float power = 2.0f;
+        for (int v = i; v > 0; v >>= 1, power *= 2.0f)
+            if (v & 1)
+                x += 1.0f / power;
+
+        float y = 0.0f, z = 0.0f;
+        power = 3.0f;
+        for (int v = i; v > 0; v /= 3, power *= 3.0f) {
+            if (v % 3 == 1)
+                y += 1.0f / power;
+            else if (v % 3 == 2)
+                z += 1.0f / power;
+        }
+
+        const float sx = (x - 0.5f) * S;
+        const float sy = (y - 0.5f) * S;
+        const float sz = (z - 0.5f) * S;
+        points.emplace_back(sx + sx, sy + sy, sz + sz);
+    }
+
+    letEventsRun();
+    return meshed(points, params, 2);
+}
+
+// One random point per cell of [-1, 1)^3, drawn x first: p0..p2 Strata X, Y, Z
+// (truncated); p3, p4 meshing.
+Mesh AlgorithmLibrary::generatePCStratifiedSample(const Params& params)
+{
+    const int nx = count(params, 0);
+    const int ny = count(params, 1);
+    const int nz = count(params, 2);
+    const float dx = 2.0f / static_cast<float>(nx);
+    const float dy = 2.0f / static_cast<float>(ny);
+    const float dz = 2.0f / static_cast<float>(nz);
+    std::mt19937 g = freshTwister();
+    letEventsRun();
+
+    Points points;
+    for (int i = 0; i < nx; ++i)
+        for (int j = 0; j < ny; ++j)
+            for (int k = 0; k < nz; ++k) {
+                const float x = unitFloat(g) * dx + (static_cast<float>(i) * dx - 1.0f);
+                const float y = unitFloat(g) * dy + (static_cast<float>(j) * dy - 1.0f);
+                const float z = unitFloat(g) * dz + (static_cast<float>(k) * dz - 1.0f);
+                points.emplace_back(x, y, z);
+            }
+
+    letEventsRun();
+    return meshed(points, params, 3);
+}
+
+// Dart throwing of non-overlapping spheres: p0 Count (truncated), p1 Sphere Radius,
+// p2 Domain Size (half the side); p3, p4 meshing.
+Mesh AlgorithmLibrary::generatePCSpherePacking(const Params& params)
+{
+    const int n = count(params, 0);
+    const float r = params[1].value;
+    const float D = params[2].value;
+    std::mt19937 g = freshTwister();
+    letEventsRun();
+
+    Points points;
+    throwDarts(points, g, n, static_cast<int64_t>(n) * 100, D, r + r);
+
+    letEventsRun();
+    return meshed(points, params, 3);
+}
+
+// 5000 random points in [-2, 2)^3 averaged per voxel, voxels in key order:
+// p0 Voxel Size; p1, p2 meshing.
+Mesh AlgorithmLibrary::generatePCVoxelDownsample(const Params& params)
+{
+    const float s = params[0].value;
+    std::mt19937 g = freshTwister();
+    letEventsRun();
+
+    Points drawn;
+    drawn.reserve(5000);
+    for (int i = 0; i < 5000; ++i)
+        drawn.push_back(drawInCube(g, 2.0f));
+    letEventsRun();
+
+    struct Voxel {
+        Vec3 sum;
+        int count = 0;
+    };
+    std::map<std::tuple<int, int, int>, Voxel> voxels;
+    for (const Vec3& p : drawn) {
+        Voxel& v = voxels[{voxelKey(p.x, s), voxelKey(p.y, s), voxelKey(p.z, s)}];
+        v.sum += p;
+        ++v.count;
+    }
+    Points points;
+    points.reserve(voxels.size());
+    for (const auto& [key, v] : voxels)
+        points.push_back(v.sum * (1.0f / static_cast<float>(v.count)));
+
+    letEventsRun();
+    return meshed(points, params, 1);
+}
+
+// A fixed unit Fibonacci sphere of 500 points: p0 K Neighbors not read; p1, p2 meshing.
+Mesh AlgorithmLibrary::generatePCNormalEstimate(const Params& params)
+{
+    letEventsRun();
+    const Points points = fibonacciSphere(500);
+    letEventsRun();
+    return meshed(points, params, 1);
+}
+
+// 1000 random points in [-2, 2)^3: p0 K Neighbors, p1 Std Dev not read; p2, p3 meshing.
+Mesh AlgorithmLibrary::generatePCOutlierRemoval(const Params& params)
+{
+    std::mt19937 g = freshTwister();
+    letEventsRun();
+
+    Points points;
+    points.reserve(1000);
+    for (int i = 0; i < 1000; ++i)
+        points.push_back(drawInCube(g, 2.0f));
+
+    letEventsRun();
+    return meshed(points, params, 2);
+}
+
+// A fixed unit Fibonacci sphere of 200 points: p0 Iterations, p1 Tolerance not read; p2, p3 meshing.
+Mesh AlgorithmLibrary::generatePCICPAlign(const Params& params)
+{
+    letEventsRun();
+    const Points points = fibonacciSphere(200);
+    letEventsRun();
+    return meshed(points, params, 2);
+}
