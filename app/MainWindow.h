@@ -127,6 +127,13 @@ private:
     // Image import (MainWindowExport.cpp).
     void importMeshFromImage();
 
+    // Mesh operations (MainWindowMeshOps.cpp).
+    bool meshOperationsBlocked() const;
+    // Counts the change of currentMesh and shows it.
+    void showChangedMesh();
+    // Takes a result worked out on a copy, unless a newer mesh was shown meanwhile.
+    void commitMeshOperation(Mesh&& result, std::uint64_t meshAtStart);
+
     // Widgets, owned by the window's widget tree and set once by createUI.
     // They start null because the event filter already runs for algorithmList
     // while createUI is still building the rest.
@@ -185,4 +192,6 @@ private:
     bool evaluationPending = false;
     bool randomizing = false;
     bool resetting = false;
+    // A mesh operation is letting events run; it works on a copy of currentMesh.
+    bool meshOperationRunning = false;
 };
