@@ -168,6 +168,8 @@ void MainWindow::onAlgorithmSearchSubmitted()
             algorithmList->setCurrentItem(item);
             algorithmList->scrollToItem(item, QAbstractItemView::EnsureVisible);
             searchEdit->clear();
+            // Clearing shows every row again, which pushes the chosen one out of view.
+            algorithmList->scrollToItem(item, QAbstractItemView::EnsureVisible);
             return;
         }
     }

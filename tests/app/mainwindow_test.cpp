@@ -179,6 +179,11 @@ TEST_F(MainWindowTest, ReturnSelectsTheFirstQualifyingRowAndClearsTheSearch)
         EXPECT_EQ(static_cast<int>(visibleRows().size()), algorithmList->count());
         const auto type = typeOf(QString::fromUtf8(c.selected));
         EXPECT_EQ(parameterRows().size(), library.getAlgorithm(type).parameters.size());
+        // still in view once every row shows again
+        QCoreApplication::processEvents();
+        const QRect shown = algorithmList->visualItemRect(algorithmList->currentItem());
+        EXPECT_GE(shown.top(), 0);
+        EXPECT_LE(shown.bottom(), algorithmList->viewport()->height());
     }
 }
 
