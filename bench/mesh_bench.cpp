@@ -5,7 +5,7 @@
 
 namespace {
 
-// A closed-ish grid of about n triangles, enough to stress the kernel's loops.
+// A wavy grid of 2·cells² triangles (cells = 700: about one million).
 Mesh gridMesh(int cells)
 {
     Mesh mesh;
@@ -42,6 +42,6 @@ void BM_Subdivide(benchmark::State& state)
         benchmark::DoNotOptimize(mesh.triangles.data());
     }
 }
-BENCHMARK(BM_Subdivide)->Arg(100)->Arg(300);
+BENCHMARK(BM_Subdivide)->Arg(100)->Arg(700);
 
 } // namespace

@@ -55,6 +55,12 @@ void Mesh::transform(const Vec3& translation, const Vec3& scale, const Vec3& rot
 
 void Mesh::merge(const Mesh& other)
 {
+    if (&other == this) {
+        // Appending a container to itself would read it while it grows.
+        const Mesh copy = other;
+        merge(copy);
+        return;
+    }
     const auto base = static_cast<uint32_t>(vertices.size());
     // No exact reserve here: builders merge thousands of parts one by one,
     // and only geometric growth keeps that linear.

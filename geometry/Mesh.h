@@ -17,6 +17,8 @@ struct Vertex {
     Vertex(const Vec3& p, const Vec3& n) : position(p), normal(n) {}
 };
 
+static_assert(sizeof(Vertex) == 11 * sizeof(float), "a vertex is eleven floats and nothing else");
+
 struct Triangle {
     uint32_t i0 = 0;
     uint32_t i1 = 0;

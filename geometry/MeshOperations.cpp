@@ -109,16 +109,20 @@ Mesh MeshGenerator::loft(const std::vector<std::vector<Vec3>>& profiles)
         return mesh;
 
     const auto n = static_cast<uint32_t>(profiles.front().size());
-    // Shorter later profiles would index past the vertex list; stop before them.
+    const auto count = static_cast<uint32_t>(mesh.vertices.size());
+    // A profile shorter than the first would put later indices past the
+    // vertex list; those quads are skipped, the rest keep their layout.
+    auto addIfInRange = [&](uint32_t a, uint32_t b, uint32_t c) {
+        if (a < count && b < count && c < count)
+            mesh.triangles.push_back({a, b, c});
+    };
     uint32_t base = 0;
     for (size_t k = 0; k + 1 < profiles.size(); ++k) {
-        if (profiles[k].size() < n || profiles[k + 1].size() < n)
-            break;
         const uint32_t next = base + n;
         for (uint32_t j = 0; j < n; ++j) {
             const uint32_t j1 = (j + 1) % n;
-            mesh.triangles.push_back({base + j, next + j, base + j1});
-            mesh.triangles.push_back({base + j1, next + j, next + j1});
+            addIfInRange(base + j, next + j, base + j1);
+            addIfInRange(base + j1, next + j, next + j1);
         }
         base = next;
     }

@@ -160,6 +160,16 @@ TEST(Mesh, MergeReindexesAndKeepsName)
     EXPECT_TRUE(meshchecks::indicesValid(eight));
 }
 
+TEST(Mesh, MergeIntoItselfAppendsTheOriginal)
+{
+    Mesh m = singleTriangle();
+    m.merge(m);
+    ASSERT_EQ(m.vertices.size(), 6u);
+    ASSERT_EQ(m.triangles.size(), 2u);
+    EXPECT_EQ(m.triangles[1], (Triangle{3, 4, 5}));
+    EXPECT_EQ(m.vertices[4].position, Vec3(1, 0, 0));
+}
+
 TEST(Mesh, BoundsCoverEveryVertexUsedOrNot)
 {
     Mesh m;
@@ -263,6 +273,10 @@ TEST(MeshOperations, LatheBandAndEdgeCases)
     EXPECT_EQ(point.vertices.size(), 6u);
     EXPECT_TRUE(point.triangles.empty());
 
+    Mesh empty = MeshGenerator::lathe({}, 8);
+    EXPECT_TRUE(empty.vertices.empty());
+    EXPECT_TRUE(empty.triangles.empty());
+
     Mesh one = MeshGenerator::lathe(upward, 1);
     for (const Vertex& v : one.vertices)
         EXPECT_EQ(v.normal, Vec3(0, 0, 0));
@@ -291,10 +305,15 @@ TEST(MeshOperations, LoftJoinsClosedProfiles)
     EXPECT_TRUE(MeshGenerator::loft({}).vertices.empty());
 }
 
-TEST(MeshOperations, LoftWithShorterProfileStaysInRange)
+TEST(MeshOperations, LoftWithShorterProfileSkipsOnlyQuadsPastTheEnd)
 {
-    Mesh m = MeshGenerator::loft({{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 1, 0}}});
+    const std::vector<Vec3> tri = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    // second profile has one point: only the triangles whose corners all exist remain
+    Mesh m = MeshGenerator::loft({tri, {{0, 1, 0}}});
+    EXPECT_EQ(m.vertices.size(), 4u);
     EXPECT_TRUE(meshchecks::indicesValid(m));
+    EXPECT_EQ(m.triangles.size(), 1u); // (0, 3, 1) is the only quad half within range
+    EXPECT_EQ(m.triangles[0], (Triangle{0, 3, 1}));
 }
 
 } // namespace
