@@ -51,6 +51,25 @@ Mesh verticesOf(const std::vector<Vec3>& points, size_t m)
     return mesh;
 }
 
+// The first m points as vertices and, in lexicographic order, every triple
+// i < j < k below `searched` that `keep` accepts, up to `cap` of them. With
+// none found, the hull of all the points instead.
+template <class Keep>
+Mesh tripleSearch(const std::vector<Vec3>& points, size_t m, size_t searched, size_t cap, Keep keep)
+{
+    Mesh mesh = verticesOf(points, m);
+    for (size_t i = 0; i < searched && mesh.triangles.size() < cap; ++i)
+        for (size_t j = i + 1; j < searched && mesh.triangles.size() < cap; ++j)
+            for (size_t k = j + 1; k < searched && mesh.triangles.size() < cap; ++k)
+                if (keep(points[i], points[j], points[k]))
+                    mesh.triangles.push_back(
+                        {static_cast<uint32_t>(i), static_cast<uint32_t>(j), static_cast<uint32_t>(k)});
+    if (mesh.triangles.empty())
+        return PointCloudMeshing::convexHull(points);
+    mesh.computeNormals();
+    return mesh;
+}
+
 // Per-axis bounds of the first k points (k >= 1).
 void boundsOf(const std::vector<Vec3>& points, size_t k, Vec3& lo, Vec3& hi)
 {
@@ -136,49 +155,18 @@ Mesh PointCloudMeshing::convexHull(const std::vector<Vec3>& points)
 Mesh PointCloudMeshing::delaunay3D(const std::vector<Vec3>& points)
 {
     const size_t m = std::min<size_t>(points.size(), 50);
-    Mesh mesh = verticesOf(points, m);
-
-    const size_t searched = std::min<size_t>(m, 30);
-    for (size_t i = 0; i < searched; ++i)
-        for (size_t j = i + 1; j < searched; ++j)
-            for (size_t k = j + 1; k < searched; ++k) {
-                const Vec3& a = points[i];
-                const Vec3& b = points[j];
-                const Vec3& c = points[k];
-                if ((a - b).length() < 0.5f && (b - c).length() < 0.5f && (c - a).length() < 0.5f)
-                    mesh.triangles.push_back(
-                        {static_cast<uint32_t>(i), static_cast<uint32_t>(j), static_cast<uint32_t>(k)});
-            }
-
-    if (mesh.triangles.empty())
-        return convexHull(points);
-    mesh.computeNormals();
-    return mesh;
+    return tripleSearch(points, m, std::min<size_t>(m, 30), SIZE_MAX, [](const Vec3& a, const Vec3& b, const Vec3& c) {
+        return (a - b).length() < 0.5f && (b - c).length() < 0.5f && (c - a).length() < 0.5f;
+    });
 }
 
 Mesh PointCloudMeshing::alphaShapes(const std::vector<Vec3>& points, float alpha)
 {
     const size_t m = std::min<size_t>(points.size(), 50);
-    Mesh mesh = verticesOf(points, m);
-
-    constexpr size_t kMaxTriangles = 200;
-    for (size_t i = 0; i < m && mesh.triangles.size() < kMaxTriangles; ++i)
-        for (size_t j = i + 1; j < m && mesh.triangles.size() < kMaxTriangles; ++j)
-            for (size_t k = j + 1; k < m && mesh.triangles.size() < kMaxTriangles; ++k) {
-                const Vec3& a = points[i];
-                const Vec3& b = points[j];
-                const Vec3& c = points[k];
-                const Vec3 centre = (a + b + c) * 0.33333334f;
-                if ((a - centre).length() < alpha && (b - centre).length() < alpha &&
-                    (c - centre).length() < alpha)
-                    mesh.triangles.push_back(
-                        {static_cast<uint32_t>(i), static_cast<uint32_t>(j), static_cast<uint32_t>(k)});
-            }
-
-    if (mesh.triangles.empty())
-        return convexHull(points);
-    mesh.computeNormals();
-    return mesh;
+    return tripleSearch(points, m, m, 200, [alpha](const Vec3& a, const Vec3& b, const Vec3& c) {
+        const Vec3 centre = (a + b + c) * 0.33333334f;
+        return (a - centre).length() < alpha && (b - centre).length() < alpha && (c - centre).length() < alpha;
+    });
 }
 
 Mesh PointCloudMeshing::ballPivoting(const std::vector<Vec3>& points, float radius)

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 // Point-cloud samplers: each draws or lays out a list of points and hands it,
@@ -32,9 +33,14 @@ void letEventsRun()
     QCoreApplication::processEvents();
 }
 
-// The mesher with the method (truncated) and its parameter taken from positions k and k + 1.
-Mesh meshed(const Points& points, const Params& params, size_t k)
+// Events run, the points are built, events run again; then the mesher takes
+// them with the method (truncated) and its parameter from positions k and k + 1.
+template <class Build>
+Mesh sampledMesh(const Params& params, size_t k, Build build)
 {
+    letEventsRun();
+    const Points points = build();
+    letEventsRun();
     const auto method = static_cast<PointCloudMeshing::MeshingMethod>(count(params, k));
     return PointCloudMeshing::pointsToMesh(points, method, params[k + 1].value);
 }
@@ -120,14 +126,12 @@ Mesh AlgorithmLibrary::generatePCRandomScatter(const Params& params)
     const int n = count(params, 0);
     const float R = params[1].value;
     std::mt19937 g = freshTwister();
-    letEventsRun();
-
-    Points points;
-    for (int i = 0; i < n; ++i)
-        points.push_back(drawInCube(g, R));
-
-    letEventsRun();
-    return meshed(points, params, 2);
+    return sampledMesh(params, 2, [&] {
+        Points points;
+        for (int i = 0; i < n; ++i)
+            points.push_back(drawInCube(g, R));
+        return points;
+    });
 }
 
 // A regular grid centred on the origin: p0..p2 Grid X, Y, Z (truncated), p3 Spacing; p4, p5 meshing.
@@ -137,19 +141,17 @@ Mesh AlgorithmLibrary::generatePCGridSample(const Params& params)
     const int gy = count(params, 1);
     const int gz = count(params, 2);
     const float s = params[3].value;
-    letEventsRun();
-
-    Points points;
-    if (gx > 0 && gy > 0 && gz > 0)
-        points.reserve(static_cast<size_t>(gx) * static_cast<size_t>(gy) * static_cast<size_t>(gz));
-    // An even count reaches one step further on the negative side.
-    for (int i = -(gx / 2); i <= gx - gx / 2 - 1; ++i)
-        for (int j = -(gy / 2); j <= gy - gy / 2 - 1; ++j)
-            for (int k = -(gz / 2); k <= gz - gz / 2 - 1; ++k)
-                points.emplace_back(static_cast<float>(i) * s, static_cast<float>(j) * s, static_cast<float>(k) * s);
-
-    letEventsRun();
-    return meshed(points, params, 4);
+    return sampledMesh(params, 4, [&] {
+        Points points;
+        if (gx > 0 && gy > 0 && gz > 0)
+            points.reserve(static_cast<size_t>(gx) * static_cast<size_t>(gy) * static_cast<size_t>(gz));
+        // An even count reaches one step further on the negative side.
+        for (int i = -(gx / 2); i <= gx - gx / 2 - 1; ++i)
+            for (int j = -(gy / 2); j <= gy - gy / 2 - 1; ++j)
+                for (int k = -(gz / 2); k <= gz - gz / 2 - 1; ++k)
+                    points.emplace_back(static_cast<float>(i) * s, static_cast<float>(j) * s, static_cast<float>(k) * s);
+        return points;
+    });
 }
 
 // Dart throwing in a cube, always keeping the first point: p0 Count (truncated),
@@ -161,12 +163,10 @@ Mesh AlgorithmLibrary::generatePCPoissonDisk(const Params& params)
     const float R = params[2].value;
     std::mt19937 g = freshTwister();
     Points points{drawInCube(g, R)};
-    letEventsRun();
-
-    throwDarts(points, g, n, static_cast<int64_t>(n) * 30, R, d);
-
-    letEventsRun();
-    return meshed(points, params, 3);
+    return sampledMesh(params, 3, [&] {
+        throwDarts(points, g, n, static_cast<int64_t>(n) * 30, R, d);
+        return std::move(points);
+    });
 }
 
 // One jittered point per cell of a grid a little larger than needed, stopping
@@ -176,27 +176,25 @@ Mesh AlgorithmLibrary::generatePCBlueNoise(const Params& params)
     const int n = count(params, 0);
     const float R = params[1].value;
     std::mt19937 g = freshTwister();
-    letEventsRun();
+    return sampledMesh(params, 2, [&] {
+        const int cells = static_cast<int>(std::cbrt(static_cast<double>(n))) + 1;
+        const float cell = (R + R) / static_cast<float>(cells);
+        const float jitter = cell * 0.3f;
+        const int first = -(cells / 2);
+        const int last = cells - cells / 2 - 1;
 
-    const int cells = static_cast<int>(std::cbrt(static_cast<double>(n))) + 1;
-    const float cell = (R + R) / static_cast<float>(cells);
-    const float jitter = cell * 0.3f;
-    const int first = -(cells / 2);
-    const int last = cells - cells / 2 - 1;
-
-    Points points;
-    if (n > 0)
-        points.reserve(static_cast<size_t>(n));
-    for (int a = first; a <= last && static_cast<int>(points.size()) < n; ++a)
-        for (int b = first; b <= last && static_cast<int>(points.size()) < n; ++b)
-            for (int c = first; c <= last && static_cast<int>(points.size()) < n; ++c) {
-                const Vec3 j = drawInCube(g, jitter);
-                points.emplace_back(static_cast<float>(a) * cell + j.x, static_cast<float>(b) * cell + j.y,
-                                    static_cast<float>(c) * cell + j.z);
-            }
-
-    letEventsRun();
-    return meshed(points, params, 2);
+        Points points;
+        if (n > 0)
+            points.reserve(static_cast<size_t>(n));
+        for (int a = first; a <= last && static_cast<int>(points.size()) < n; ++a)
+            for (int b = first; b <= last && static_cast<int>(points.size()) < n; ++b)
+                for (int c = first; c <= last && static_cast<int>(points.size()) < n; ++c) {
+                    const Vec3 j = drawInCube(g, jitter);
+                    points.emplace_back(static_cast<float>(a) * cell + j.x, static_cast<float>(b) * cell + j.y,
+                                        static_cast<float>(c) * cell + j.z);
+                }
+        return points;
+    });
 }
 
 // Points on the triangles of a unit sphere, every triangle equally likely:
@@ -207,26 +205,24 @@ Mesh AlgorithmLibrary::generatePCSurfaceSample(const Params& params)
     const Mesh base = MeshGenerator::createSphere(1.0f, 32, 16);
     const uint64_t T = base.triangles.size();
     std::mt19937 g = freshTwister();
-    letEventsRun();
-
-    Points points;
-    for (int i = 0; i < n; ++i) {
-        const Triangle& tri = base.triangles[drawBelow(g, T)];
-        float u = unitFloat(g);
-        float v = unitFloat(g);
-        if (u + v > 1.0f) {
-            u = 1.0f - u;
-            v = 1.0f - v;
+    return sampledMesh(params, 1, [&] {
+        Points points;
+        for (int i = 0; i < n; ++i) {
+            const Triangle& tri = base.triangles[drawBelow(g, T)];
+            float u = unitFloat(g);
+            float v = unitFloat(g);
+            if (u + v > 1.0f) {
+                u = 1.0f - u;
+                v = 1.0f - v;
+            }
+            const float w = (1.0f - u) - v;
+            const Vec3& a = base.vertices[tri.i0].position;
+            const Vec3& b = base.vertices[tri.i1].position;
+            const Vec3& c = base.vertices[tri.i2].position;
+            points.push_back(a * u + b * v + c * w);
         }
-        const float w = (1.0f - u) - v;
-        const Vec3& a = base.vertices[tri.i0].position;
-        const Vec3& b = base.vertices[tri.i1].position;
-        const Vec3& c = base.vertices[tri.i2].position;
-        points.push_back(a * u + b * v + c * w);
-    }
-
-    letEventsRun();
-    return meshed(points, params, 1);
+        return points;
+    });
 }
 
 // Uniform points in a ball, polar axis along Z: p0 Count (truncated), p1 Radius; p2, p3 meshing.
@@ -235,20 +231,18 @@ Mesh AlgorithmLibrary::generatePCVolumeSample(const Params& params)
     const int n = count(params, 0);
     const float R = params[1].value;
     std::mt19937 g = freshTwister();
-    letEventsRun();
-
-    Points points;
-    for (int i = 0; i < n; ++i) {
-        const float twoU = 2.0f * unitFloat(g);
-        const auto theta = static_cast<float>(static_cast<double>(twoU) * angles::kPi);
-        const float phi = std::acos(2.0f * unitFloat(g) - 1.0f);
-        const float r = R * std::cbrt(unitFloat(g));
-        const float sp = std::sin(phi);
-        points.emplace_back(r * sp * std::cos(theta), r * sp * std::sin(theta), std::cos(phi) * r);
-    }
-
-    letEventsRun();
-    return meshed(points, params, 2);
+    return sampledMesh(params, 2, [&] {
+        Points points;
+        for (int i = 0; i < n; ++i) {
+            const float twoU = 2.0f * unitFloat(g);
+            const auto theta = static_cast<float>(static_cast<double>(twoU) * angles::kPi);
+            const float phi = std::acos(2.0f * unitFloat(g) - 1.0f);
+            const float r = R * std::cbrt(unitFloat(g));
+            const float sp = std::sin(phi);
+            points.emplace_back(r * sp * std::cos(theta), r * sp * std::sin(theta), std::cos(phi) * r);
+        }
+        return points;
+    });
 }
 
 // A Fibonacci spiral on a sphere: p0 Count (truncated), p1 Radius; p2, p3 meshing.
@@ -256,15 +250,13 @@ Mesh AlgorithmLibrary::generatePCFibonacciSphere(const Params& params)
 {
     const int n = count(params, 0);
     const float R = params[1].value;
-    letEventsRun();
-
-    // Scaling the unit spiral gives the same products as scaling each coordinate.
-    Points points = fibonacciSphere(n);
-    for (Vec3& p : points)
-        p *= R;
-
-    letEventsRun();
-    return meshed(points, params, 2);
+    return sampledMesh(params, 2, [&] {
+        // Scaling the unit spiral gives the same products as scaling each coordinate.
+        Points points = fibonacciSphere(n);
+        for (Vec3& p : points)
+            p *= R;
+        return points;
+    });
 }
 
 // Halton points in [-2, 2)^3 from index 1, z in base p1 + p2: p0 Count, p1 Base 1,
@@ -274,21 +266,19 @@ Mesh AlgorithmLibrary::generatePCHaltonSequence(const Params& params)
     const int n = count(params, 0);
     const int b1 = count(params, 1);
     const int b2 = count(params, 2);
-    letEventsRun();
-
-    Points points;
-    // A base below 2 never ends the digit loop (1) or divides by zero (0).
-    if (b1 >= 2 && b2 >= 2) {
-        for (int i = 1; i <= n; ++i) {
-            const float hx = radicalInverse(i, b1);
-            const float hy = radicalInverse(i, b2);
-            const float hz = radicalInverse(i, b1 + b2);
-            points.emplace_back(hx * 4.0f - 2.0f, hy * 4.0f - 2.0f, hz * 4.0f - 2.0f);
+    return sampledMesh(params, 3, [&] {
+        Points points;
+        // A base below 2 never ends the digit loop (1) or divides by zero (0).
+        if (b1 >= 2 && b2 >= 2) {
+            for (int i = 1; i <= n; ++i) {
+                const float hx = radicalInverse(i, b1);
+                const float hy = radicalInverse(i, b2);
+                const float hz = radicalInverse(i, b1 + b2);
+                points.emplace_back(hx * 4.0f - 2.0f, hy * 4.0f - 2.0f, hz * 4.0f - 2.0f);
+            }
         }
-    }
-
-    letEventsRun();
-    return meshed(points, params, 3);
+        return points;
+    });
 }
 
 // Digit sums from index 0: x the base-2 radical inverse, y and z the base-3 digits
@@ -297,33 +287,31 @@ Mesh AlgorithmLibrary::generatePCSobolSequence(const Params& params)
 {
     const int n = count(params, 0);
     const float S = params[1].value;
-    letEventsRun();
+    return sampledMesh(params, 2, [&] {
+        Points points;
+        for (int i = 0; i < n; ++i) {
+            float x = 0.0f;
+            float power = 2.0f;
+            for (int v = i; v > 0; v >>= 1, power *= 2.0f)
+                if (v & 1)
+                    x += 1.0f / power;
 
-    Points points;
-    for (int i = 0; i < n; ++i) {
-        float x = 0.0f;
-        float power = 2.0f;
-        for (int v = i; v > 0; v >>= 1, power *= 2.0f)
-            if (v & 1)
-                x += 1.0f / power;
+            float y = 0.0f, z = 0.0f;
+            power = 3.0f;
+            for (int v = i; v > 0; v /= 3, power *= 3.0f) {
+                if (v % 3 == 1)
+                    y += 1.0f / power;
+                else if (v % 3 == 2)
+                    z += 1.0f / power;
+            }
 
-        float y = 0.0f, z = 0.0f;
-        power = 3.0f;
-        for (int v = i; v > 0; v /= 3, power *= 3.0f) {
-            if (v % 3 == 1)
-                y += 1.0f / power;
-            else if (v % 3 == 2)
-                z += 1.0f / power;
+            const float sx = (x - 0.5f) * S;
+            const float sy = (y - 0.5f) * S;
+            const float sz = (z - 0.5f) * S;
+            points.emplace_back(sx + sx, sy + sy, sz + sz);
         }
-
-        const float sx = (x - 0.5f) * S;
-        const float sy = (y - 0.5f) * S;
-        const float sz = (z - 0.5f) * S;
-        points.emplace_back(sx + sx, sy + sy, sz + sz);
-    }
-
-    letEventsRun();
-    return meshed(points, params, 2);
+        return points;
+    });
 }
 
 // One random point per cell of [-1, 1)^3, drawn x first: p0..p2 Strata X, Y, Z
@@ -337,20 +325,18 @@ Mesh AlgorithmLibrary::generatePCStratifiedSample(const Params& params)
     const float dy = 2.0f / static_cast<float>(ny);
     const float dz = 2.0f / static_cast<float>(nz);
     std::mt19937 g = freshTwister();
-    letEventsRun();
-
-    Points points;
-    for (int i = 0; i < nx; ++i)
-        for (int j = 0; j < ny; ++j)
-            for (int k = 0; k < nz; ++k) {
-                const float x = unitFloat(g) * dx + (static_cast<float>(i) * dx - 1.0f);
-                const float y = unitFloat(g) * dy + (static_cast<float>(j) * dy - 1.0f);
-                const float z = unitFloat(g) * dz + (static_cast<float>(k) * dz - 1.0f);
-                points.emplace_back(x, y, z);
-            }
-
-    letEventsRun();
-    return meshed(points, params, 3);
+    return sampledMesh(params, 3, [&] {
+        Points points;
+        for (int i = 0; i < nx; ++i)
+            for (int j = 0; j < ny; ++j)
+                for (int k = 0; k < nz; ++k) {
+                    const float x = unitFloat(g) * dx + (static_cast<float>(i) * dx - 1.0f);
+                    const float y = unitFloat(g) * dy + (static_cast<float>(j) * dy - 1.0f);
+                    const float z = unitFloat(g) * dz + (static_cast<float>(k) * dz - 1.0f);
+                    points.emplace_back(x, y, z);
+                }
+        return points;
+    });
 }
 
 // Dart throwing of non-overlapping spheres: p0 Count (truncated), p1 Sphere Radius,
@@ -361,13 +347,11 @@ Mesh AlgorithmLibrary::generatePCSpherePacking(const Params& params)
     const float r = params[1].value;
     const float D = params[2].value;
     std::mt19937 g = freshTwister();
-    letEventsRun();
-
-    Points points;
-    throwDarts(points, g, n, static_cast<int64_t>(n) * 100, D, r + r);
-
-    letEventsRun();
-    return meshed(points, params, 3);
+    return sampledMesh(params, 3, [&] {
+        Points points;
+        throwDarts(points, g, n, static_cast<int64_t>(n) * 100, D, r + r);
+        return points;
+    });
 }
 
 // 5000 random points in [-2, 2)^3 averaged per voxel, voxels in key order:
@@ -376,62 +360,52 @@ Mesh AlgorithmLibrary::generatePCVoxelDownsample(const Params& params)
 {
     const float s = params[0].value;
     std::mt19937 g = freshTwister();
-    letEventsRun();
+    return sampledMesh(params, 1, [&] {
+        Points drawn;
+        drawn.reserve(5000);
+        for (int i = 0; i < 5000; ++i)
+            drawn.push_back(drawInCube(g, 2.0f));
+        letEventsRun();
 
-    Points drawn;
-    drawn.reserve(5000);
-    for (int i = 0; i < 5000; ++i)
-        drawn.push_back(drawInCube(g, 2.0f));
-    letEventsRun();
-
-    struct Voxel {
-        Vec3 sum;
-        int count = 0;
-    };
-    std::map<std::tuple<int, int, int>, Voxel> voxels;
-    for (const Vec3& p : drawn) {
-        Voxel& v = voxels[{voxelKey(p.x, s), voxelKey(p.y, s), voxelKey(p.z, s)}];
-        v.sum += p;
-        ++v.count;
-    }
-    Points points;
-    points.reserve(voxels.size());
-    for (const auto& [key, v] : voxels)
-        points.push_back(v.sum * (1.0f / static_cast<float>(v.count)));
-
-    letEventsRun();
-    return meshed(points, params, 1);
+        struct Voxel {
+            Vec3 sum;
+            int count = 0;
+        };
+        std::map<std::tuple<int, int, int>, Voxel> voxels;
+        for (const Vec3& p : drawn) {
+            Voxel& v = voxels[{voxelKey(p.x, s), voxelKey(p.y, s), voxelKey(p.z, s)}];
+            v.sum += p;
+            ++v.count;
+        }
+        Points points;
+        points.reserve(voxels.size());
+        for (const auto& [key, v] : voxels)
+            points.push_back(v.sum * (1.0f / static_cast<float>(v.count)));
+        return points;
+    });
 }
 
 // A fixed unit Fibonacci sphere of 500 points: p0 K Neighbors not read; p1, p2 meshing.
 Mesh AlgorithmLibrary::generatePCNormalEstimate(const Params& params)
 {
-    letEventsRun();
-    const Points points = fibonacciSphere(500);
-    letEventsRun();
-    return meshed(points, params, 1);
+    return sampledMesh(params, 1, [] { return fibonacciSphere(500); });
 }
 
 // 1000 random points in [-2, 2)^3: p0 K Neighbors, p1 Std Dev not read; p2, p3 meshing.
 Mesh AlgorithmLibrary::generatePCOutlierRemoval(const Params& params)
 {
     std::mt19937 g = freshTwister();
-    letEventsRun();
-
-    Points points;
-    points.reserve(1000);
-    for (int i = 0; i < 1000; ++i)
-        points.push_back(drawInCube(g, 2.0f));
-
-    letEventsRun();
-    return meshed(points, params, 2);
+    return sampledMesh(params, 2, [&] {
+        Points points;
+        points.reserve(1000);
+        for (int i = 0; i < 1000; ++i)
+            points.push_back(drawInCube(g, 2.0f));
+        return points;
+    });
 }
 
 // A fixed unit Fibonacci sphere of 200 points: p0 Iterations, p1 Tolerance not read; p2, p3 meshing.
 Mesh AlgorithmLibrary::generatePCICPAlign(const Params& params)
 {
-    letEventsRun();
-    const Points points = fibonacciSphere(200);
-    letEventsRun();
-    return meshed(points, params, 2);
+    return sampledMesh(params, 2, [] { return fibonacciSphere(200); });
 }
