@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -28,10 +28,14 @@ void MeshGenerator::subdivide(Mesh& mesh, int iterations)
 {
     for (int iter = 0; iter < iterations; ++iter) {
         // Shared edges get one midpoint; keyed by (smaller, larger) index.
-        std::map<std::pair<uint32_t, uint32_t>, uint32_t> midpoints;
+        // The order of the map is never observed (indices follow the order
+        // of creation), so a hash map serves.
+        std::unordered_map<uint64_t, uint32_t> midpoints;
+        midpoints.reserve(mesh.triangles.size() * 2);
         auto midpoint = [&](uint32_t u, uint32_t w) {
             const auto key = std::minmax(u, w);
-            const auto [it, inserted] = midpoints.try_emplace({key.first, key.second}, 0u);
+            const uint64_t packed = (static_cast<uint64_t>(key.first) << 32) | key.second;
+            const auto [it, inserted] = midpoints.try_emplace(packed, 0u);
             if (inserted) {
                 it->second = static_cast<uint32_t>(mesh.vertices.size());
                 // Build before pushing: push_back may reallocate what the arguments refer to.
