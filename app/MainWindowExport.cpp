@@ -1,6 +1,158 @@
+// Saving the current mesh, and building one from a picture.
 #include "app/MainWindow.h"
 
-// Saving and image import are not built yet: they do nothing.
+#include "app/GLViewport.h"
+#include "export/FBXExporter.h"
+#include "export/MeshExporter.h"
 
-void MainWindow::onExportClicked() {}
-void MainWindow::importMeshFromImage() {}
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Longer side of an imported picture, in pixels (one vertex each).
+constexpr int kMaxImageSide = 200;
+
+// One vertex per pixel of an RGB888 picture: brightness lifts y to 0..0.5 over
+// a grid spanning −1..1 on x and z.
+Mesh heightField(const QImage& image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    // A single column or row has no span to spread uv over: it gets 0.
+    const float uSpan = w > 1 ? static_cast<float>(w - 1) : 0.0f;
+    const float vSpan = h > 1 ? static_cast<float>(h - 1) : 0.0f;
+
+    Mesh mesh;
+    mesh.vertices.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    // vertices
+    for (int j = 0; j < h; ++j) {
+        const uchar* row = image.constScanLine(j);
+        for (int k = 0; k < w; ++k) {
+            const float r = static_cast<float>(row[3 * k]) / 255.0f;
+            const float g = static_cast<float>(row[3 * k + 1]) / 255.0f;
+            const float b = static_cast<float>(row[3 * k + 2]) / 255.0f;
+            const float fk = static_cast<float>(k);
+            const float fj = static_cast<float>(j);
+            Vertex v(Vec3((fk - fw * 0.5f) / (fw * 0.5f), ((r + g + b) / 3.0f) * 0.5f, (fj - fh * 0.5f) / (fh * 0.5f)));
+            v.color = Vec3(r, g, b);
+            v.uv[0] = uSpan > 0.0f ? fk / uSpan : 0.0f;
+            v.uv[1] = vSpan > 0.0f ? fj / vSpan : 0.0f;
+            mesh.vertices.push_back(v);
+        }
+    }
+    // indices
+    const auto W = static_cast<uint32_t>(w);
+    for (int j = 0; j + 1 < h; ++j) {
+        for (int k = 0; k + 1 < w; ++k) {
+            const uint32_t i = static_cast<uint32_t>(j) * W + static_cast<uint32_t>(k);
+            mesh.triangles.push_back({i, i + W, i + 1});
+            mesh.triangles.push_back({i + 1, i + W, i + W + 1});
+        }
+    }
+    mesh.computeNormals();
+    return mesh;
+}
+
+// At most kMaxImageSide on the longer side, never below one pixel on either.
+QImage reduced(const QImage& image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    if (w <= kMaxImageSide && h <= kMaxImageSide)
+        return image;
+    const float s = std::min(static_cast<float>(kMaxImageSide) / static_cast<float>(w),
+                             static_cast<float>(kMaxImageSide) / static_cast<float>(h));
+    const int sw = std::max(1, static_cast<int>(s * static_cast<float>(w)));
+    const int sh = std::max(1, static_cast<int>(s * static_cast<float>(h)));
+    QImage scaled = image.scaled(sw, sh, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    // Keeping the ratio can round a very thin side down to nothing.
+    if (scaled.isNull() || scaled.width() < 1 || scaled.height() < 1)
+        scaled = image.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return scaled;
+}
+
+} // namespace
+
+void MainWindow::onExportClicked()
+{
+    const QStringList filters = {
+        QStringLiteral("Save Mesh (*.3ds *.obj *.dxf *.fbx *.json *.ply *.stl *.wrl *.x3d)"),
+        QStringLiteral("3D-Studio File Format (.3ds)"),
+        QStringLiteral("Alias Wavefront Object (.obj)"),
+        QStringLiteral("DXF File Format (.dxf)"),
+        QStringLiteral("FBX (.fbx)"),
+        QStringLiteral("JavaScript JSON (.json)"),
+        QStringLiteral("Stanford Polygon File Format (.ply)"),
+        QStringLiteral("STL File Format(.stl)"),
+        QStringLiteral("VRML File Format (.wrl)"),
+        QStringLiteral("X3D File Format (.x3d)"),
+        QStringLiteral("All Files (*)"),
+    };
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Save Mesh to File"), QStringLiteral("mesh.fbx"),
+                                     filters.join(QStringLiteral(";;")), nullptr, QFileDialog::DontUseNativeDialog);
+    if (fileName.isEmpty())
+        return;
+
+    const std::string path = fileName.toUtf8().toStdString();
+    const auto dot = path.rfind('.');
+    const std::string ext = MeshExporter::toLower(dot == std::string::npos ? path : path.substr(dot + 1));
+    bool ok = false;
+    if (ext == "fbx")
+        ok = animator.hasKeyFrames() ? FBXExporter::exportAnimatedMesh(path, currentMesh, animator)
+                                     : FBXExporter::exportMesh(path, currentMesh);
+    else
+        ok = MeshExporter::exportMesh(path, currentMesh);
+
+    if (!ok)
+        QMessageBox::warning(this, QStringLiteral("Export Failed"), QStringLiteral("Failed to export mesh to ") + fileName,
+                             QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+void MainWindow::importMeshFromImage()
+{
+    const QStringList filters = {
+        QStringLiteral("Image Files (*.jpg *.jpeg *.png *.bmp)"),
+        QStringLiteral("JPEG Image • Joint Photographic Experts Group (*.jpg *.jpeg)"),
+        QStringLiteral("PNG Image • Portable Network Graphics (*.png)"),
+        QStringLiteral("BMP Image • Windows Bitmap (*.bmp)"),
+        QStringLiteral("All Files (*)"),
+    };
+    const QString fileName =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Select Image for Mesh Generation"), QString(),
+                                     filters.join(QStringLiteral(";;")), nullptr, QFileDialog::DontUseNativeDialog);
+    if (fileName.isEmpty())
+        return;
+
+    // The reader detects the format from the content, whatever the filter.
+    QImage image(fileName);
+    if (image.isNull()) {
+        QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("Failed to load image: ") + fileName,
+                             QMessageBox::Ok, QMessageBox::NoButton);
+        return;
+    }
+    // Smooth scaling may hand back another pixel format: read RGB888 either way.
+    image = reduced(image.convertToFormat(QImage::Format_RGB888)).convertToFormat(QImage::Format_RGB888);
+
+    Mesh mesh = heightField(image);
+    mesh.name = "Mesh from " + QFileInfo(fileName).fileName().toUtf8().toStdString();
+    currentMesh.vertices = std::move(mesh.vertices);
+    currentMesh.triangles = std::move(mesh.triangles);
+    currentMesh.name = std::move(mesh.name);
+    // A computation still running below this call must not overwrite it.
+    ++meshSerial;
+
+    viewport->setMesh(currentMesh);
+    exportButton->setEnabled(true);
+    updateWindowTitle();
+}

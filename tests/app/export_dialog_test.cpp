@@ -1,0 +1,422 @@
+// Saving through the window's save dialog and building a mesh from a picture,
+// with the dialogs driven as a user would.
+
+#include "app/GLViewport.h"
+#include "app/MainWindow.h"
+#include "export/FBXExporter.h"
+#include "export/MeshExporter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <ostream>
+#include <string>
+
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string maskTimeStamp(std::string fbx)
+{
+    for (const char* field : {"\t\tYear: ", "\t\tMonth: ", "\t\tDay: ", "\t\tHour: ", "\t\tMinute: ", "\t\tSecond: "}) {
+        const auto at = fbx.find(field);
+        if (at == std::string::npos)
+            continue;
+        const auto from = at + std::string(field).size();
+        fbx.replace(from, fbx.find('\n', from) - from, "*");
+    }
+    return fbx;
+}
+
+// What a modal dialog showed, as the test saw it.
+struct FileDialogSeen {
+    bool shown = false;
+    QString title;
+    QString proposedName;
+    QStringList filters;
+    QString selectedFilter;
+    bool qtOwnDialog = false;
+    QFileDialog::AcceptMode mode = QFileDialog::AcceptOpen;
+};
+
+struct MessageSeen {
+    bool shown = false;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+};
+
+// Answers the file dialog with `answer` (an empty answer cancels), then closes
+// any message box that follows, noting what each showed. A dialog that stays
+// open after its answer is closed and reported as stuck, so no test hangs.
+class DialogDriver {
+public:
+    explicit DialogDriver(QString answer) : answer_(std::move(answer))
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] { step(); });
+        poll_.start(20);
+    }
+
+    FileDialogSeen file;
+    MessageSeen message;
+    bool stuck = false;
+
+private:
+    void step()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible())
+            return;
+        if (modal == handled_) {
+            if (sinceHandled_.elapsed() > 5000) {
+                stuck = true;
+                static_cast<QDialog*>(modal)->reject();
+            }
+            return;
+        }
+        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+            markHandled(dialog);
+            file.shown = true;
+            file.title = dialog->windowTitle();
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (edit)
+                file.proposedName = edit->text();
+            file.filters = dialog->nameFilters();
+            file.selectedFilter = dialog->selectedNameFilter();
+            file.qtOwnDialog = dialog->testOption(QFileDialog::DontUseNativeDialog);
+            file.mode = dialog->acceptMode();
+            if (answer_.isEmpty() || edit == nullptr) {
+                stuck = !answer_.isEmpty();
+                dialog->reject();
+            } else {
+                // Typed into the name box, then the dialog's own Save or Open.
+                edit->setText(answer_);
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            markHandled(box);
+            message.shown = true;
+            message.title = box->windowTitle();
+            message.text = box->text();
+            message.buttons = box->standardButtons();
+            message.icon = box->icon();
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->reject();
+        }
+    }
+
+    void markHandled(QWidget* widget)
+    {
+        handled_ = widget;
+        sinceHandled_.start();
+    }
+
+    QString answer_;
+    QTimer poll_;
+    QPointer<QWidget> handled_;
+    QElapsedTimer sinceHandled_;
+};
+
+class ExportDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::path(OVOLAN_TEST_OUTPUT_DIR) / "export-dialog" / info->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+
+        window = std::make_unique<MainWindow>();
+        window->show();
+        viewport = window->findChild<GLViewport*>();
+        ASSERT_NE(viewport, nullptr);
+        for (QPushButton* b : window->findChildren<QPushButton*>()) {
+            if (b->text() == QStringLiteral("Save Mesh to File"))
+                saveButton = b;
+            if (b->text() == QStringLiteral("Mesh from Image"))
+                imageButton = b;
+        }
+        ASSERT_NE(saveButton, nullptr);
+        ASSERT_NE(imageButton, nullptr);
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Selects the first algorithm of the list, so there is a mesh to save.
+    void showSomeMesh()
+    {
+        auto* list = window->findChildren<QListWidget*>().value(0);
+        for (QListWidget* l : window->findChildren<QListWidget*>()) {
+            if (l->count() > 0 && l->item(0)->text().startsWith(QStringLiteral("━━━")))
+                list = l;
+        }
+        ASSERT_NE(list, nullptr);
+        list->setCurrentRow(1);
+        ASSERT_FALSE(viewport->mesh.vertices.empty());
+        ASSERT_TRUE(saveButton->isEnabled());
+    }
+
+    QString pathOf(const std::string& name) const { return QString::fromStdString((dir / name).string()); }
+
+    fs::path dir;
+    std::unique_ptr<MainWindow> window;
+    GLViewport* viewport = nullptr;
+    QPushButton* saveButton = nullptr;
+    QPushButton* imageButton = nullptr;
+};
+
+TEST_F(ExportDialogTest, SaveDialogIsQtsOwnWithTitleNameAndFilters)
+{
+    showSomeMesh();
+    DialogDriver driver{QString()};
+    saveButton->click();
+    ASSERT_FALSE(driver.stuck);
+    ASSERT_TRUE(driver.file.shown);
+    EXPECT_EQ(driver.file.title, QStringLiteral("Save Mesh to File"));
+    EXPECT_EQ(driver.file.mode, QFileDialog::AcceptSave);
+    EXPECT_TRUE(driver.file.qtOwnDialog);
+    EXPECT_EQ(driver.file.proposedName, QStringLiteral("mesh.fbx"));
+    const QStringList filters = {
+        QStringLiteral("Save Mesh (*.3ds *.obj *.dxf *.fbx *.json *.ply *.stl *.wrl *.x3d)"),
+        QStringLiteral("3D-Studio File Format (.3ds)"),
+        QStringLiteral("Alias Wavefront Object (.obj)"),
+        QStringLiteral("DXF File Format (.dxf)"),
+        QStringLiteral("FBX (.fbx)"),
+        QStringLiteral("JavaScript JSON (.json)"),
+        QStringLiteral("Stanford Polygon File Format (.ply)"),
+        QStringLiteral("STL File Format(.stl)"),
+        QStringLiteral("VRML File Format (.wrl)"),
+        QStringLiteral("X3D File Format (.x3d)"),
+        QStringLiteral("All Files (*)"),
+    };
+    EXPECT_EQ(driver.file.filters, filters);
+    EXPECT_EQ(driver.file.selectedFilter, filters.first());
+    // Cancelled: no warning, nothing written.
+    EXPECT_FALSE(driver.message.shown);
+    EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(ExportDialogTest, ExtensionChoosesTheWriterAndFailuresWarn)
+{
+    showSomeMesh();
+    const Mesh& mesh = viewport->mesh;
+    // Reference files written directly by the writers.
+    ASSERT_TRUE(MeshExporter::exportOBJ((dir / "reference.obj").string(), mesh));
+    ASSERT_TRUE(FBXExporter::exportMesh((dir / "reference.fbx").string(), mesh));
+    ASSERT_TRUE(MeshExporter::export3DS((dir / "reference.3ds").string(), mesh));
+
+    struct Case {
+        std::string name;
+        const char* reference; // nullptr: the save must fail
+    };
+    const Case cases[] = {
+        {"mesh.obj", "reference.obj"},
+        {"Mesh.FBX", "reference.fbx"},
+        {"Shape.3dS", "reference.3ds"},
+        {"notes.txt", nullptr},
+        {"no-extension", nullptr},
+        {"missing/mesh.obj", nullptr},
+        {"some.folder/mesh", nullptr},
+    };
+    fs::create_directories(dir / "some.folder");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = pathOf(c.name);
+        DialogDriver driver{path};
+        saveButton->click();
+        ASSERT_FALSE(driver.stuck);
+        ASSERT_TRUE(driver.file.shown);
+        if (c.reference) {
+            EXPECT_FALSE(driver.message.shown) << driver.message.text.toStdString();
+            const std::string written = readFile(dir / c.name);
+            const std::string expected = readFile(dir / c.reference);
+            if (MeshExporter::getFileExtension(c.name) == "fbx") {
+                EXPECT_EQ(maskTimeStamp(written), maskTimeStamp(expected));
+            } else {
+                EXPECT_EQ(written, expected);
+            }
+        } else {
+            ASSERT_TRUE(driver.message.shown);
+            EXPECT_EQ(driver.message.title, QStringLiteral("Export Failed"));
+            EXPECT_EQ(driver.message.text, QStringLiteral("Failed to export mesh to ") + path);
+            EXPECT_EQ(driver.message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            EXPECT_EQ(driver.message.icon, QMessageBox::Warning);
+            EXPECT_FALSE(fs::exists(dir / c.name));
+        }
+    }
+}
+
+TEST_F(ExportDialogTest, ImageDialogIsQtsOwnWithItsFilters)
+{
+    DialogDriver driver{QString()};
+    const QString titleBefore = window->windowTitle();
+    imageButton->click();
+    ASSERT_FALSE(driver.stuck);
+    ASSERT_TRUE(driver.file.shown);
+    EXPECT_EQ(driver.file.title, QStringLiteral("Select Image for Mesh Generation"));
+    EXPECT_EQ(driver.file.mode, QFileDialog::AcceptOpen);
+    EXPECT_TRUE(driver.file.qtOwnDialog);
+    const QStringList filters = {
+        QStringLiteral("Image Files (*.jpg *.jpeg *.png *.bmp)"),
+        QStringLiteral("JPEG Image • Joint Photographic Experts Group (*.jpg *.jpeg)"),
+        QStringLiteral("PNG Image • Portable Network Graphics (*.png)"),
+        QStringLiteral("BMP Image • Windows Bitmap (*.bmp)"),
+        QStringLiteral("All Files (*)"),
+    };
+    EXPECT_EQ(driver.file.filters, filters);
+    EXPECT_EQ(driver.file.selectedFilter, filters.first());
+    EXPECT_FALSE(driver.message.shown);
+    EXPECT_EQ(window->windowTitle(), titleBefore);
+    EXPECT_TRUE(viewport->mesh.vertices.empty());
+}
+
+TEST_F(ExportDialogTest, SmallPictureBecomesAHeightField)
+{
+    // 3 × 2: white, black, mid grey over red, green, blue.
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(255, 255, 255));
+    picture.setPixel(1, 0, qRgb(0, 0, 0));
+    picture.setPixel(2, 0, qRgb(51, 102, 153));
+    picture.setPixel(0, 1, qRgb(255, 0, 0));
+    picture.setPixel(1, 1, qRgb(0, 255, 0));
+    picture.setPixel(2, 1, qRgb(0, 0, 255));
+    ASSERT_TRUE(picture.save(pathOf("photo.png"), "PNG"));
+
+    DialogDriver driver{pathOf("photo.png")};
+    imageButton->click();
+    ASSERT_FALSE(driver.stuck);
+    ASSERT_TRUE(driver.file.shown);
+    EXPECT_FALSE(driver.message.shown);
+
+    const Mesh& mesh = viewport->mesh;
+    ASSERT_EQ(mesh.vertices.size(), 6u);
+    const std::vector<Triangle> triangles = {{0, 3, 1}, {1, 3, 4}, {1, 4, 2}, {2, 4, 5}};
+    EXPECT_EQ(mesh.triangles, triangles);
+    EXPECT_EQ(mesh.name, "Mesh from photo.png");
+
+    const Vertex& white = mesh.vertices[0];
+    EXPECT_EQ(white.position, Vec3(-1.0f, 0.5f, -1.0f));
+    EXPECT_EQ(white.color, Vec3(1.0f, 1.0f, 1.0f));
+    const Vertex& black = mesh.vertices[1];
+    EXPECT_FLOAT_EQ(black.position.x, (1.0f - 1.5f) / 1.5f);
+    EXPECT_EQ(black.position.y, 0.0f);
+    EXPECT_EQ(black.color, Vec3(0.0f, 0.0f, 0.0f));
+    const Vertex& grey = mesh.vertices[2];
+    EXPECT_FLOAT_EQ(grey.position.y, (0.2f + 0.4f + 0.6f) / 3.0f * 0.5f);
+    EXPECT_FLOAT_EQ(grey.uv[0], 1.0f);
+    const Vertex& blue = mesh.vertices[5];
+    EXPECT_EQ(blue.position.z, 0.0f);
+    EXPECT_FLOAT_EQ(blue.position.y, (1.0f / 3.0f) * 0.5f);
+    EXPECT_EQ(blue.uv[0], 1.0f);
+    EXPECT_EQ(blue.uv[1], 1.0f);
+    for (const Vertex& v : mesh.vertices)
+        EXPECT_NEAR(v.normal.length(), 1.0f, 1e-5f);
+
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovolan • Parametric Modeler - Vertices: 6, Triangles: 4"));
+    EXPECT_TRUE(saveButton->isEnabled());
+}
+
+TEST_F(ExportDialogTest, PicturesAreReducedAndThinOnesStayFinite)
+{
+    struct Case {
+        const char* file;
+        int width, height;
+        std::size_t vertices, triangles;
+    };
+    const Case cases[] = {
+        {"wide.png", 400, 100, 200 * 50, 2 * 199 * 49},
+        {"small.bmp", 150, 120, 150 * 120, 2 * 149 * 119},
+        // One pixel wide or high: uv 0 there, not 0/0.
+        {"column.png", 1, 5, 5, 0},
+        {"row.png", 7, 1, 7, 0},
+        // The short side would scale to no pixels at all: it keeps one.
+        {"sliver.png", 1000, 1, 200, 0},
+        // The reader finds the format from the content, not the name.
+        {"picture.dat", 4, 4, 16, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QImage picture(c.width, c.height, QImage::Format_RGB32);
+        picture.fill(qRgb(120, 60, 30));
+        const QString path = pathOf(c.file);
+        ASSERT_TRUE(picture.save(path, c.file == std::string("small.bmp") ? "BMP" : "PNG"));
+
+        DialogDriver driver{path};
+        imageButton->click();
+        ASSERT_FALSE(driver.stuck);
+        ASSERT_TRUE(driver.file.shown);
+        EXPECT_FALSE(driver.message.shown);
+        const Mesh& mesh = viewport->mesh;
+        EXPECT_EQ(mesh.vertices.size(), c.vertices);
+        EXPECT_EQ(mesh.triangles.size(), c.triangles);
+        for (const Vertex& v : mesh.vertices) {
+            ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.position.z));
+            ASSERT_TRUE(std::isfinite(v.uv[0]) && std::isfinite(v.uv[1]));
+            ASSERT_TRUE(v.uv[0] >= 0.0f && v.uv[0] <= 1.0f && v.uv[1] >= 0.0f && v.uv[1] <= 1.0f);
+        }
+        if (c.width == 1) {
+            EXPECT_EQ(mesh.vertices.back().uv[0], 0.0f);
+        }
+        if (c.height == 1) {
+            EXPECT_EQ(mesh.vertices.back().uv[1], 0.0f);
+        }
+    }
+}
+
+TEST_F(ExportDialogTest, UnreadableFileWarnsAndChangesNothing)
+{
+    showSomeMesh();
+    const Mesh before = viewport->mesh;
+    const QString titleBefore = window->windowTitle();
+    std::ofstream(dir / "notes.png") << "not a picture";
+    std::ofstream(dir / "empty.jpg");
+    for (const char* file : {"notes.png", "empty.jpg"}) {
+        SCOPED_TRACE(file);
+        DialogDriver driver{pathOf(file)};
+        imageButton->click();
+        ASSERT_FALSE(driver.stuck);
+        ASSERT_TRUE(driver.message.shown);
+        EXPECT_EQ(driver.message.title, QStringLiteral("Error"));
+        EXPECT_EQ(driver.message.text, QStringLiteral("Failed to load image: ") + pathOf(file));
+        EXPECT_EQ(driver.message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(viewport->mesh.vertices.size(), before.vertices.size());
+        EXPECT_EQ(viewport->mesh.name, before.name);
+        EXPECT_EQ(window->windowTitle(), titleBefore);
+    }
+}
+
+} // namespace
