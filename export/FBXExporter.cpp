@@ -111,7 +111,7 @@ void putVectorLine(OutputBuffer& out, const Mesh& mesh, Get get)
         if (!first)
             out << ',';
         first = false;
-        out << p.x << ',' << p.y << ',' << p.z;
+        putVec(out, p, ",");
     }
 }
 

@@ -5,11 +5,6 @@
 
 namespace {
 
-void putVec(OutputBuffer& out, const Vec3& v)
-{
-    out << v.x << ' ' << v.y << ' ' << v.z;
-}
-
 // A list of vectors separated by ", " inside an attribute value.
 template <class Get>
 void putVectorList(OutputBuffer& out, const Mesh& mesh, Get get)

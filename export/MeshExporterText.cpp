@@ -7,11 +7,6 @@
 
 namespace {
 
-void putVec(OutputBuffer& out, const Vec3& v, std::string_view separator)
-{
-    out << v.x << separator << v.y << separator << v.z;
-}
-
 // 255·c truncated, kept within the uchar the header declares; NaN gives 0.
 int colourByte(float c)
 {
@@ -107,13 +102,13 @@ bool MeshExporter::exportOBJ(const std::string& path, const Mesh& mesh)
             << "o " << lineSafeName(mesh.name) << "\n\n";
         for (const Vertex& v : mesh.vertices) {
             out << "v ";
-            putVec(out, v.position, " ");
+            putVec(out, v.position);
             out << '\n';
         }
         out << '\n';
         for (const Vertex& v : mesh.vertices) {
             out << "vn ";
-            putVec(out, v.normal, " ");
+            putVec(out, v.normal);
             out << '\n';
         }
         out << '\n';
@@ -146,11 +141,11 @@ bool MeshExporter::exportSTL(const std::string& path, const Mesh& mesh)
             if (len > 0.0f)
                 n = Vec3(n.x / len, n.y / len, n.z / len);
             out << "  facet normal ";
-            putVec(out, n, " ");
+            putVec(out, n);
             out << "\n    outer loop\n";
             for (const Vec3* p : {&p0, &p1, &p2}) {
                 out << "      vertex ";
-                putVec(out, *p, " ");
+                putVec(out, *p);
                 out << '\n';
             }
             out << "    endloop\n  endfacet\n";
@@ -181,9 +176,9 @@ bool MeshExporter::exportPLY(const std::string& path, const Mesh& mesh)
             << "property list uchar int vertex_indices\n"
                "end_header\n";
         for (const Vertex& v : mesh.vertices) {
-            putVec(out, v.position, " ");
+            putVec(out, v.position);
             out << ' ';
-            putVec(out, v.normal, " ");
+            putVec(out, v.normal);
             out << ' ' << colourByte(v.color.x) << ' ' << colourByte(v.color.y) << ' '
                 << colourByte(v.color.z) << '\n';
         }

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "export/FBXExporter.h"
 #include "export/MeshExporter.h"
+#include "tests/export/ExportFixtures.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,24 +37,8 @@ static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << tex
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string maskTimeStamp(std::string fbx)
-{
-    for (const char* field : {"\t\tYear: ", "\t\tMonth: ", "\t\tDay: ", "\t\tHour: ", "\t\tMinute: ", "\t\tSecond: "}) {
-        const auto at = fbx.find(field);
-        if (at == std::string::npos)
-            continue;
-        const auto from = at + std::string(field).size();
-        fbx.replace(from, fbx.find('\n', from) - from, "*");
-    }
-    return fbx;
-}
+using exportfixtures::maskTimeStamp;
+using exportfixtures::readFile;
 
 // What a modal dialog showed, as the test saw it.
 struct FileDialogSeen {
