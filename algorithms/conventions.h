@@ -7,6 +7,7 @@
 
 #include "algorithms/AlgorithmParameter.h"
 #include "geometry/Angles.h"
+#include "geometry/Conversions.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/RandomDraws.h"
@@ -29,17 +30,10 @@ using angles::radians;
 
 // ---- parameters ----------------------------------------------------------
 
-// Truncation toward zero (7.9 -> 7, -0.5 -> 0). Values outside int's range
-// (and NaN) would be undefined to convert; they saturate (NaN gives 0).
+// Truncation toward zero, saturating where the value leaves int's range.
 inline int toInt(float v)
 {
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483648.0f)
-        return 2147483647;
-    if (v <= -2147483648.0f)
-        return -2147483647 - 1;
-    return static_cast<int>(v);
+    return convert::truncateToInt(v);
 }
 
 // pK as a count.

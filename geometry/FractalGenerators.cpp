@@ -2,6 +2,7 @@
 
 #include "geometry/Angles.h"
 #include "geometry/MeshGenerator.h"
+#include "geometry/Parts.h"
 
 #include <cmath>
 #include <vector>
@@ -38,18 +39,6 @@ bool staysBounded(const Vec3& c, int maxIterations)
             return n >= maxIterations;
     }
     return true;
-}
-
-// Appends `part` moved by `offset`, re-indexed as Mesh::merge does.
-void appendMoved(Mesh& mesh, const Mesh& part, const Vec3& offset)
-{
-    const auto base = static_cast<uint32_t>(mesh.vertices.size());
-    for (Vertex v : part.vertices) {
-        v.position = v.position + offset;
-        mesh.vertices.push_back(v);
-    }
-    for (const Triangle& t : part.triangles)
-        mesh.triangles.push_back({t.i0 + base, t.i1 + base, t.i2 + base});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "geometry/PointCloudMeshing.h"
 
+#include "geometry/Conversions.h"
+
 #include "geometry/Angles.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/SDFEngine.h"
@@ -13,19 +15,6 @@
 namespace {
 
 constexpr size_t kMaxPoints = 2000;
-
-// Truncation toward zero; out-of-range values (and NaN) would be undefined
-// to convert, so they saturate (NaN gives 0).
-int truncated(float v)
-{
-    if (!(v == v))
-        return 0;
-    if (v >= 2147483648.0f)
-        return 2147483647;
-    if (v <= -2147483648.0f)
-        return -2147483647 - 1;
-    return static_cast<int>(v);
-}
 
 // Every k-th point from the first, at most kMaxPoints of them.
 std::vector<Vec3> thinned(const std::vector<Vec3>& points)
@@ -108,7 +97,7 @@ Mesh PointCloudMeshing::pointsToMesh(const std::vector<Vec3>& points, MeshingMet
     case PowerCrust:
         return powerCrust(working);
     case Poisson:
-        return poissonReconstruction(working, truncated(param));
+        return poissonReconstruction(working, convert::truncateToInt(param));
     case MarchingCubes:
         return marchingCubesDensity(working, param);
     case Splats:

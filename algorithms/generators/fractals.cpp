@@ -4,6 +4,7 @@
 #include "algorithms/conventions.h"
 #include "geometry/FractalGenerators.h"
 #include "geometry/MeshGenerator.h"
+#include "geometry/Parts.h"
 #include "geometry/SDFEngine.h"
 
 #include <algorithm>
@@ -47,21 +48,6 @@ void reserveParts(Mesh& mesh, size_t parts, const Mesh& part)
         return;
     mesh.vertices.reserve(parts * v);
     mesh.triangles.reserve(parts * t);
-}
-
-// Appends `part` moved by `offset`, re-indexed as Mesh::merge does. Where a
-// part would be moved and its normals recomputed before a final
-// computeNormals, the translation alone gives the same mesh: no vertex is
-// shared between parts.
-void appendMoved(Mesh& mesh, const Mesh& part, const Vec3& offset)
-{
-    const auto base = static_cast<uint32_t>(mesh.vertices.size());
-    for (Vertex v : part.vertices) {
-        v.position = v.position + offset;
-        mesh.vertices.push_back(v);
-    }
-    for (const Triangle& t : part.triangles)
-        mesh.triangles.push_back({t.i0 + base, t.i1 + base, t.i2 + base});
 }
 
 struct Tree {

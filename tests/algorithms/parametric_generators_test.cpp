@@ -13,21 +13,6 @@ using namespace testparams;
 
 using T = AlgorithmLibrary::AlgorithmType;
 
-struct Counts {
-    T type;
-    std::vector<float> values; // leading parameters; the rest keep their defaults
-    size_t vertices;
-    size_t triangles;
-};
-
-void expectCounts(const Counts& c, const Mesh& m)
-{
-    EXPECT_EQ(m.vertices.size(), c.vertices);
-    EXPECT_EQ(m.triangles.size(), c.triangles);
-    EXPECT_TRUE(meshchecks::wellFormed(m));
-    EXPECT_TRUE(meshchecks::normalsUnitOrZero(m));
-}
-
 TEST(ParametricGenerators, CountsAtTheSlidersDefaults)
 {
     // The sliders truncate: Resolution 64 shows as 63.04, Segments 200 as 198.5,

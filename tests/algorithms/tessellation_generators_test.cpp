@@ -18,21 +18,6 @@ using T = AlgorithmLibrary::AlgorithmType;
 
 constexpr float kTwoPi = 6.28318531f;
 
-struct Counts {
-    T type;
-    std::vector<float> values; // leading parameters; the rest keep their defaults
-    size_t vertices;
-    size_t triangles;
-};
-
-void expectCounts(const Counts& c, const Mesh& m)
-{
-    EXPECT_EQ(m.vertices.size(), c.vertices);
-    EXPECT_EQ(m.triangles.size(), c.triangles);
-    EXPECT_TRUE(meshchecks::wellFormed(m));
-    EXPECT_TRUE(meshchecks::normalsUnitOrZero(m));
-}
-
 // Midpoint of the bounding box of vertices [first, first + n).
 Vec3 boxCentre(const Mesh& m, size_t first, size_t n)
 {

@@ -3,6 +3,7 @@
 // Parameter lists as the window would hand them to a generator.
 
 #include "algorithms/AlgorithmLibrary.h"
+#include "support/MeshChecks.h"
 
 #include <vector>
 
@@ -31,6 +32,22 @@ inline std::vector<AlgorithmParameter> withValues(const AlgorithmLibrary& librar
     for (size_t k = 0; k < values.size(); ++k)
         params.at(k).value = values[k];
     return params;
+}
+
+// One row of a generator's count table.
+struct Counts {
+    AlgorithmLibrary::AlgorithmType type;
+    std::vector<float> values; // leading parameters; the rest keep their defaults
+    size_t vertices;
+    size_t triangles;
+};
+
+inline void expectCounts(const Counts& c, const Mesh& m)
+{
+    EXPECT_EQ(m.vertices.size(), c.vertices);
+    EXPECT_EQ(m.triangles.size(), c.triangles);
+    EXPECT_TRUE(meshchecks::wellFormed(m));
+    EXPECT_TRUE(meshchecks::normalsUnitOrZero(m));
 }
 
 } // namespace testparams
