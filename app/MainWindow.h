@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class GLViewport;
@@ -131,8 +132,9 @@ private:
     bool meshOperationsBlocked() const;
     // Counts the change of currentMesh and shows it.
     void showChangedMesh();
-    // Takes a result worked out on a copy, unless a newer mesh was shown meanwhile.
-    void commitMeshOperation(Mesh&& result, std::uint64_t meshAtStart);
+    // Runs work on `mesh` (often a copy of currentMesh) and shows the result,
+    // unless a newer mesh was shown while it let events run.
+    void runOperation(Mesh mesh, const std::function<void(Mesh&)>& work);
 
     // Widgets, owned by the window's widget tree and set once by createUI.
     // They start null because the event filter already runs for algorithmList

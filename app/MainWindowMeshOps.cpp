@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -59,6 +60,23 @@ Mesh sphereAt(float radius, const Vec3& centre)
     return sphere;
 }
 
+// Rotates each position in the plane of x and `other` by an angle growing
+// with its height, letting events run before and after.
+void rotateByHeight(Mesh& mesh, float rate, float Vec3::*other)
+{
+    QCoreApplication::processEvents();
+    for (Vertex& v : mesh.vertices) {
+        Vec3& p = v.position;
+        const float theta = rate * p.y;
+        const float c = std::cos(theta), s = std::sin(theta);
+        const float x = p.x * c - p.*other * s;
+        p.*other = p.x * s + p.*other * c;
+        p.x = x;
+    }
+    QCoreApplication::processEvents();
+    mesh.computeNormals();
+}
+
 void showBooleanNote(QWidget* parent, const QString& title, const QString& text)
 {
     QMessageBox::information(parent, title, text, QMessageBox::Ok, QMessageBox::NoButton);
@@ -68,8 +86,8 @@ void showBooleanNote(QWidget* parent, const QString& title, const QString& text)
 
 bool MainWindow::meshOperationsBlocked() const
 {
-    // Those computations read or replace currentMesh after their event
-    // processing; an operation squeezed in between would be lost or lose theirs.
+    // Each of these lets events run and then reads or replaces currentMesh;
+    // an operation run in between would be lost or spoil their result.
     return meshOperationRunning || evaluating || regenerationDepth > 0 || randomizing || resetting;
 }
 
@@ -80,14 +98,17 @@ void MainWindow::showChangedMesh()
     updateWindowTitle();
 }
 
-void MainWindow::commitMeshOperation(Mesh&& result, std::uint64_t meshAtStart)
+void MainWindow::runOperation(Mesh mesh, const std::function<void(Mesh&)>& work)
 {
+    RunningOperation running(meshOperationRunning);
+    const std::uint64_t meshAtStart = meshSerial;
+    work(mesh);
     // Whatever replaced the mesh while events ran is newer than this result.
     if (meshSerial != meshAtStart)
         return;
-    currentMesh.vertices = std::move(result.vertices);
-    currentMesh.triangles = std::move(result.triangles);
-    currentMesh.name = std::move(result.name);
+    currentMesh.vertices = std::move(mesh.vertices);
+    currentMesh.triangles = std::move(mesh.triangles);
+    currentMesh.name = std::move(mesh.name);
     showChangedMesh();
 }
 
@@ -148,42 +169,14 @@ void MainWindow::onSDFTwist()
 {
     if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
         return;
-    RunningOperation running(meshOperationRunning);
-    const std::uint64_t meshAtStart = meshSerial;
-    Mesh mesh = currentMesh;
-    QCoreApplication::processEvents();
-    for (Vertex& v : mesh.vertices) {
-        Vec3& p = v.position;
-        const float theta = 0.5f * p.y;
-        const float c = std::cos(theta), s = std::sin(theta);
-        const float x = p.x * c - p.z * s;
-        p.z = p.x * s + p.z * c;
-        p.x = x;
-    }
-    QCoreApplication::processEvents();
-    mesh.computeNormals();
-    commitMeshOperation(std::move(mesh), meshAtStart);
+    runOperation(currentMesh, [](Mesh& mesh) { rotateByHeight(mesh, 0.5f, &Vec3::z); });
 }
 
 void MainWindow::onSDFBend()
 {
     if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
         return;
-    RunningOperation running(meshOperationRunning);
-    const std::uint64_t meshAtStart = meshSerial;
-    Mesh mesh = currentMesh;
-    QCoreApplication::processEvents();
-    for (Vertex& v : mesh.vertices) {
-        Vec3& p = v.position;
-        const float theta = 0.3f * p.y;
-        const float c = std::cos(theta), s = std::sin(theta);
-        const float x = p.x * c - p.y * s;
-        p.y = p.x * s + p.y * c;
-        p.x = x;
-    }
-    QCoreApplication::processEvents();
-    mesh.computeNormals();
-    commitMeshOperation(std::move(mesh), meshAtStart);
+    runOperation(currentMesh, [](Mesh& mesh) { rotateByHeight(mesh, 0.3f, &Vec3::y); });
 }
 
 void MainWindow::onSDFRepeat()
@@ -193,41 +186,38 @@ void MainWindow::onSDFRepeat()
     if (!fitsBudget(this, 9 * vertexCount(currentMesh), 9 * triangleCount(currentMesh),
                     QStringLiteral("SDF Repeat")))
         return;
-    RunningOperation running(meshOperationRunning);
-    const std::uint64_t meshAtStart = meshSerial;
-    const Mesh original = currentMesh;
-    Mesh grid = original;
-    grid.vertices.reserve(9 * original.vertices.size());
-    grid.triangles.reserve(9 * original.triangles.size());
-    // A 3 × 3 grid with the original in the middle.
-    for (int i = -1; i <= 1; ++i) {
-        for (int j = -1; j <= 1; ++j) {
-            if (i == 0 && j == 0)
-                continue;
-            QCoreApplication::processEvents();
-            Mesh copy = original;
-            const Vec3 offset(3.0f * static_cast<float>(i), 0.0f, 3.0f * static_cast<float>(j));
-            for (Vertex& v : copy.vertices)
-                v.position += offset;
-            copy.computeNormals();
-            grid.merge(copy);
+    runOperation(currentMesh, [](Mesh& grid) {
+        const Mesh original = grid;
+        grid.vertices.reserve(9 * original.vertices.size());
+        grid.triangles.reserve(9 * original.triangles.size());
+        // A 3 × 3 grid with the original in the middle.
+        for (int i = -1; i <= 1; ++i) {
+            for (int j = -1; j <= 1; ++j) {
+                if (i == 0 && j == 0)
+                    continue;
+                QCoreApplication::processEvents();
+                Mesh copy = original;
+                const Vec3 offset(3.0f * static_cast<float>(i), 0.0f, 3.0f * static_cast<float>(j));
+                for (Vertex& v : copy.vertices)
+                    v.position += offset;
+                copy.computeNormals();
+                grid.merge(copy);
+            }
         }
-    }
-    commitMeshOperation(std::move(grid), meshAtStart);
+    });
 }
 
 void MainWindow::onMarchingCubes()
 {
     if (meshOperationsBlocked())
         return;
-    RunningOperation running(meshOperationRunning);
-    const std::uint64_t meshAtStart = meshSerial;
     // Stays the field from now on; the sampling box is kept.
     sdfEngine.sdf = [](const Vec3& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) - 2.0f; };
-    QCoreApplication::processEvents();
-    Mesh surface = MeshGenerator::marchingCubes(sdfEngine, 32);
-    QCoreApplication::processEvents();
-    commitMeshOperation(std::move(surface), meshAtStart);
+    runOperation(Mesh(), [this](Mesh& mesh) {
+        QCoreApplication::processEvents();
+        mesh = MeshGenerator::marchingCubes(sdfEngine, 32);
+        QCoreApplication::processEvents();
+    });
 }
 
 // ---- kernel mesh operations ----------------------------------------------
@@ -240,13 +230,11 @@ void MainWindow::onSubdivide()
     if (!fitsBudget(this, vertexCount(currentMesh) + 3 * triangleCount(currentMesh), 4 * triangleCount(currentMesh),
                     QStringLiteral("Subdivide")))
         return;
-    RunningOperation running(meshOperationRunning);
-    const std::uint64_t meshAtStart = meshSerial;
-    Mesh mesh = currentMesh;
-    QCoreApplication::processEvents();
-    MeshGenerator::subdivide(mesh, 1);
-    QCoreApplication::processEvents();
-    commitMeshOperation(std::move(mesh), meshAtStart);
+    runOperation(currentMesh, [](Mesh& mesh) {
+        QCoreApplication::processEvents();
+        MeshGenerator::subdivide(mesh, 1);
+        QCoreApplication::processEvents();
+    });
 }
 
 void MainWindow::onExtrude()
@@ -289,27 +277,25 @@ void MainWindow::onSmooth()
 {
     if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
         return;
-    RunningOperation running(meshOperationRunning);
-    const std::uint64_t meshAtStart = meshSerial;
-    Mesh mesh = currentMesh;
-    std::vector<Vertex>& v = mesh.vertices;
-    const std::size_t n = v.size();
-    // Neighbours in the vertex list, updated in place: each vertex already
-    // sees its predecessor's new position.
-    for (int pass = 0; pass < 3; ++pass) {
-        QCoreApplication::processEvents();
-        if (n == 1) {
-            v[0].position = v[0].position * 0.5f;
-            continue;
+    runOperation(currentMesh, [](Mesh& mesh) {
+        std::vector<Vertex>& v = mesh.vertices;
+        const std::size_t n = v.size();
+        // Neighbours in the vertex list, updated in place: each vertex already
+        // sees its predecessor's new position.
+        for (int pass = 0; pass < 3; ++pass) {
+            QCoreApplication::processEvents();
+            if (n == 1) {
+                v[0].position = v[0].position * 0.5f;
+                continue;
+            }
+            v[0].position = v[0].position * 0.5f + v[1].position * 0.25f;
+            for (std::size_t i = 1; i + 1 < n; ++i)
+                v[i].position = v[i].position * 0.5f + v[i - 1].position * 0.25f + v[i + 1].position * 0.25f;
+            v[n - 1].position = v[n - 1].position * 0.5f + v[n - 2].position * 0.25f;
         }
-        v[0].position = v[0].position * 0.5f + v[1].position * 0.25f;
-        for (std::size_t i = 1; i + 1 < n; ++i)
-            v[i].position = v[i].position * 0.5f + v[i - 1].position * 0.25f + v[i + 1].position * 0.25f;
-        v[n - 1].position = v[n - 1].position * 0.5f + v[n - 2].position * 0.25f;
-    }
-    QCoreApplication::processEvents();
-    mesh.computeNormals();
-    commitMeshOperation(std::move(mesh), meshAtStart);
+        QCoreApplication::processEvents();
+        mesh.computeNormals();
+    });
 }
 
 // ---- animator deformations -----------------------------------------------
