@@ -37,16 +37,22 @@ void refresh(Mesh& mesh)
     mesh.computeNormals();
 }
 
-// Refresh normals, move each vertex along its normal by d(vertex), refresh again.
+// Refresh normals, move each vertex by offset(vertex), refresh again. The
+// optimiser steps scale normal * d afterwards, so their rounding differs.
+template <class Offset>
+void moveWithFreshNormals(Mesh& mesh, Offset offset)
+{
+    refresh(mesh);
+    for (Vertex& v : mesh.vertices)
+        v.position = v.position + offset(v);
+    refresh(mesh);
+}
+
+// The same, moving each vertex along its normal by d(vertex).
 template <class Distance>
 void displaceAlongNormals(Mesh& mesh, Distance distance)
 {
-    refresh(mesh);
-    for (Vertex& v : mesh.vertices) {
-        const float d = distance(v);
-        v.position = v.position + v.normal * d;
-    }
-    refresh(mesh);
+    moveWithFreshNormals(mesh, [&](const Vertex& v) { return v.normal * distance(v); });
 }
 
 void rebuildFrom(Mesh& mesh, Mesh&& built)
@@ -368,13 +374,13 @@ void cmaes(Mesh& mesh, const Params& p)
         },
         toInt(p[0].value));
     const size_t terms = std::min<size_t>(w.size(), 8);
-    displaceAlongNormals(mesh, [&](const Vertex& v) {
+    moveWithFreshNormals(mesh, [&](const Vertex& v) {
         const Harmonics h = harmonicsAt(v.position);
         const float d = harmonicSum(terms, [&](int k) {
             return static_cast<double>(std::sin(static_cast<float>(k) * h.theta)) * w[k - 1] *
                    static_cast<double>(std::cos(static_cast<float>(k) * h.phi));
         });
-        return d * 0.3f;
+        return v.normal * d * 0.3f;
     });
 }
 
@@ -395,13 +401,13 @@ void nsga(Mesh& mesh, const Params& p)
         toInt(p[0].value));
     const std::vector<double> w = population.empty() ? std::vector<double>(6, 1.0) : population.front().variables;
     const size_t terms = std::min<size_t>(w.size(), 6);
-    displaceAlongNormals(mesh, [&](const Vertex& v) {
+    moveWithFreshNormals(mesh, [&](const Vertex& v) {
         const Harmonics h = harmonicsAt(v.position);
         const float d = harmonicSum(terms, [&](int k) {
             return static_cast<double>(std::cos(static_cast<float>(k) * h.theta)) * w[k - 1] *
                    static_cast<double>(std::sin(static_cast<float>(k) * h.phi));
         });
-        return d * 0.4f;
+        return v.normal * d * 0.4f;
     });
 }
 
@@ -422,14 +428,14 @@ void rbf(Mesh& mesh, const Params& p)
         toInt(p[0].value));
     const size_t terms = std::min<size_t>(w.size(), 6);
     const float S = p[1].value;
-    displaceAlongNormals(mesh, [&](const Vertex& v) {
+    moveWithFreshNormals(mesh, [&](const Vertex& v) {
         const Harmonics h = harmonicsAt(v.position);
         const float falloff = std::exp(-h.r * h.r * 0.5f);
         const float d = harmonicSum(terms, [&](int k) {
             return static_cast<double>(falloff) * w[k - 1] *
                    static_cast<double>(std::cos(static_cast<float>(k) * h.theta));
         });
-        return d * S * 0.5f;
+        return v.normal * d * S * 0.5f;
     });
 }
 

@@ -1,4 +1,5 @@
 #include "app/StackModifiers.h"
+#include "geometry/MeshGenerator.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +207,35 @@ TEST(StackModifiers, OptimiserStepsStayFinite)
     Mesh m = tetrahedron();
     stackmodifiers::apply(m, T::ModNSGAIIOptimize, with(T::ModNSGAIIOptimize, {10, 0, 5}));
     EXPECT_TRUE(meshchecks::wellFormed(m));
+}
+
+TEST(StackModifiers, NsgaWithoutPopulationMovesByUnitWeightHarmonics)
+{
+    // Population 0 leaves the optimiser nothing, so the weights are six 1.0s
+    // and the move is exact: position + normal * d * 0.4, left to right.
+    const Mesh torus = MeshGenerator::createTorus(1.3f, 0.45f, 12, 8);
+    Mesh m = torus;
+    Mesh expected = torus;
+    expected.computeNormals();
+    for (Vertex& v : expected.vertices) {
+        const Vec3& p = v.position;
+        const float r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+        const float theta = std::atan2(p.z, p.x), phi = std::acos(p.y / (r + 0.001f));
+        float d = 0.0f;
+        for (int k = 1; k <= 6; ++k)
+            d = static_cast<float>(static_cast<double>(d) +
+                                   static_cast<double>(std::cos(static_cast<float>(k) * theta)) * 1.0 *
+                                       static_cast<double>(std::sin(static_cast<float>(k) * phi)));
+        v.position = v.position + v.normal * d * 0.4f;
+    }
+    expected.computeNormals();
+
+    stackmodifiers::apply(m, T::ModNSGAIIOptimize, with(T::ModNSGAIIOptimize, {10, 0, 5}));
+    ASSERT_EQ(m.vertices.size(), expected.vertices.size());
+    for (size_t i = 0; i < m.vertices.size(); ++i) {
+        EXPECT_EQ(m.vertices[i].position, expected.vertices[i].position) << i;
+        EXPECT_EQ(m.vertices[i].normal, expected.vertices[i].normal) << i;
+    }
 }
 
 TEST(StackModifiers, PredictionSaturatesInsteadOfOverflowing)
