@@ -422,15 +422,16 @@ TEST_F(MainWindowTest, RenderModeOutsideTheListFallsBackToSolid)
     }
 }
 
-TEST_F(MainWindowTest, LightingListSetsThePresetAndIgnoresNoSelection)
+TEST_F(MainWindowTest, LightingListHandsEveryIndexToTheViewport)
 {
     QComboBox* lighting = comboStartingWith(QStringLiteral("Default"));
     for (int i = 0; i < lighting->count(); ++i) {
         lighting->setCurrentIndex(i);
         EXPECT_EQ(static_cast<int>(viewport->lightingMode), i);
     }
+    // No selection is passed on too; the viewport then lights nothing.
     lighting->setCurrentIndex(-1); // emits -1
-    EXPECT_EQ(viewport->lightingMode, GLViewport::Rim);
+    EXPECT_EQ(static_cast<int>(viewport->lightingMode), -1);
 }
 
 TEST_F(MainWindowTest, ZoomSliderSetsTheCameraDistanceInTenths)
