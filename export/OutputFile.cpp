@@ -88,6 +88,13 @@ bool OutputFile::open(const std::string& path)
         }
     }
 
+    if (copyMode) {
+        // A replacement must not get round a file that may not be written.
+        const int probe = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+        if (probe < 0)
+            return false;
+        ::close(probe);
+    }
     if (!inPlace) {
         fd_ = createTemporary(target_, temporary_);
         if (fd_ >= 0 && copyMode) {

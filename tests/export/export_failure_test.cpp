@@ -130,6 +130,56 @@ TEST(ExportFailure, FullDiskFailsAndKeepsThePreviousFile)
     }
 }
 
+// Its folder would let a replacement in, but a write-protected file is not
+// ours to overwrite. Permissions bind everyone but the superuser, so the
+// writes run in a child that is nobody.
+TEST(ExportFailure, WriteProtectedFileFailsAndStaysAsItWas)
+{
+    char folder[] = "/tmp/ovolan-protected-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    const fs::path dir = folder;
+    fs::permissions(dir, fs::perms::all);
+    std::vector<std::string> names;
+    for (const auto& [name, write] : kWriters) {
+        writeFile(dir / name, "previous");
+        fs::permissions(dir / name, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        names.push_back(name);
+    }
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        std::string results;
+        for (const auto& [name, write] : kWriters)
+            results += write((dir / name).string(), specialTriangle()) ? '1' : '0';
+        const bool sent = ::write(report[1], results.data(), results.size()) == static_cast<ssize_t>(results.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(report[1]);
+    char results[16] = {};
+    const ssize_t got = ::read(report[0], results, sizeof results);
+    ::close(report[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(got, static_cast<ssize_t>(std::size(kWriters)));
+
+    for (std::size_t i = 0; i < std::size(kWriters); ++i) {
+        const char* name = kWriters[i].first;
+        SCOPED_TRACE(name);
+        EXPECT_EQ(results[i], '0') << "a write-protected file was replaced";
+        EXPECT_EQ(readFile(dir / name), "previous");
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(entriesOf(dir), names);
+    fs::remove_all(dir);
+}
+
 TEST(ExportFailure, ReplacingKeepsPermissionsLinksAndSpecialFiles)
 {
     const fs::path dir = scratchDir();
