@@ -421,8 +421,9 @@ void MainWindow::createUI()
     connect(randomizeButton, &QPushButton::clicked, this, &MainWindow::onRandomizeSettings);
     connect(renderModeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onRenderModeChanged);
     connect(lightingCombo, &QComboBox::currentIndexChanged, lightingCombo, [this](int index) {
-        // The viewport turns every light off for an index that names no preset.
-        viewport->setLightingMode(static_cast<GLViewport::LightingMode>(index));
+        // -1 arrives when the list is emptied; it names no preset.
+        if (index >= GLViewport::Default && index <= GLViewport::Rim)
+            viewport->setLightingMode(static_cast<GLViewport::LightingMode>(index));
     });
     connect(frontButton, &QPushButton::clicked, viewport, &GLViewport::setFrontView);
     connect(topButton, &QPushButton::clicked, viewport, &GLViewport::setTopView);

@@ -422,16 +422,15 @@ TEST_F(MainWindowTest, RenderModeOutsideTheListFallsBackToSolid)
     }
 }
 
-TEST_F(MainWindowTest, LightingListHandsEveryIndexToTheViewport)
+TEST_F(MainWindowTest, LightingListSetsThePresetAndIgnoresNoSelection)
 {
     QComboBox* lighting = comboStartingWith(QStringLiteral("Default"));
     for (int i = 0; i < lighting->count(); ++i) {
         lighting->setCurrentIndex(i);
         EXPECT_EQ(static_cast<int>(viewport->lightingMode), i);
     }
-    // No selection is passed on too; the viewport then lights nothing.
     lighting->setCurrentIndex(-1); // emits -1
-    EXPECT_EQ(static_cast<int>(viewport->lightingMode), -1);
+    EXPECT_EQ(viewport->lightingMode, GLViewport::Rim);
 }
 
 TEST_F(MainWindowTest, ZoomSliderSetsTheCameraDistanceInTenths)
