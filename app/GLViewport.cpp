@@ -110,10 +110,8 @@ void GLViewport::setMesh(const Mesh& newMesh)
 
 void GLViewport::clearMesh()
 {
+    // An empty mesh draws nothing, so the old array needs no clearing here.
     mesh.clear();
-    std::vector<float>().swap(vertexData);
-    // Anything handed to mesh later must be rebuilt before it is drawn.
-    meshDirty = true;
     update();
 }
 

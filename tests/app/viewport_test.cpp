@@ -522,6 +522,30 @@ TEST(ViewportState, ResetAllRestoresEverythingButWireframeEvenWithoutContext)
     EXPECT_TRUE(vp.wireframe);
 }
 
+TEST(ViewportState, ClearMeshEmptiesTheMeshAndNothingElse)
+{
+    GLViewport vp;
+    Mesh source = cube(1.0f);
+    source.name = "Box";
+    vp.setMesh(source);
+    // As after a draw: the array holds the mesh and is current.
+    GLViewport::buildVertexData(vp.mesh, vp.vertexData);
+    vp.meshDirty = false;
+    vp.zoom = 3.0f;
+    vp.renderMode = 5;
+    const std::vector<float> drawn = vp.vertexData;
+    vp.clearMesh();
+
+    EXPECT_TRUE(vp.mesh.vertices.empty());
+    EXPECT_TRUE(vp.mesh.triangles.empty());
+    EXPECT_EQ(vp.mesh.name, "");
+    // Without triangles nothing is drawn, so the array is left as it was.
+    EXPECT_FALSE(vp.meshDirty);
+    EXPECT_EQ(vp.vertexData, drawn);
+    EXPECT_EQ(vp.zoom, 3.0f);
+    EXPECT_EQ(vp.renderMode, 5);
+}
+
 // ---- lighting presets, read back from GL -------------------------------
 
 struct PresetRow {
@@ -861,6 +885,21 @@ TEST_F(ViewportPicture, ArrayIsRebuiltOnlyWhenTheMeshChanges)
     view.renderMode = 3;
     view.rotationY -= 10.0f;
     EXPECT_EQ(coverage(grab()).count, before.count);
+}
+
+TEST_F(ViewportPicture, ClearMeshLeavesOnlyTheBackground)
+{
+    view.setMesh(cube(1.0f));
+    const int drawn = coverage(grab()).count;
+    ASSERT_GT(drawn, 1000);
+    for (int mode = 0; mode < 10; ++mode) {
+        view.renderMode = mode;
+        view.clearMesh();
+        EXPECT_EQ(coverage(grab()).count, 0) << "mode " << mode;
+    }
+    view.renderMode = 3;
+    view.setMesh(cube(1.0f));
+    EXPECT_EQ(coverage(grab()).count, drawn);
 }
 
 TEST_F(ViewportPicture, ResetAllOnAShownViewClearsThePicture)
