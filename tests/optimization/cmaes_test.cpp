@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -191,6 +192,15 @@ TEST(CMAESOptimizer, EmptyObjectiveThrows)
 {
     CMAESOptimizer opt(2, 0.3);
     EXPECT_THROW(opt.optimize(CMAESOptimizer::Objective{}, 1), std::bad_function_call);
+}
+
+TEST(CMAESOptimizer, NegativePopulationThrowsLengthError)
+{
+    CMAESOptimizer opt(2, 0.3);
+    opt.lambda = -1;
+    int calls = 0;
+    EXPECT_THROW(opt.optimize([&](const Point& x) { ++calls; return sphere(x); }, 1), std::length_error);
+    EXPECT_EQ(calls, 1); // the mean only
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -159,6 +161,16 @@ TEST(NeuralNetwork, TrainingReducesTheLoss)
 
     net.train(inputs, targets, 300, 0.2);
     EXPECT_LT(total(net), total(before));
+}
+
+TEST(NeuralNetwork, BadSizesAndEmptyActivationThrow)
+{
+    for (const std::vector<int>& sizes : {std::vector<int>{2, -1, 1}, std::vector<int>{-3, 2}})
+        EXPECT_THROW(NeuralNetwork{sizes}, std::length_error);
+
+    NeuralNetwork net({2, 2});
+    net.activation = nullptr;
+    EXPECT_THROW(net.forward({0.1, 0.2}), std::bad_function_call);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -217,6 +218,13 @@ TEST(NSGAIIOptimizer, EmptyObjectiveThrows)
     NSGAIIOptimizer opt(2, 2);
     opt.populationSize = 3;
     EXPECT_THROW(opt.optimize(NSGAIIOptimizer::Objectives{}, 1), std::bad_function_call);
+}
+
+TEST(NSGAIIOptimizer, NegativePopulationThrowsLengthError)
+{
+    NSGAIIOptimizer opt(2, 2);
+    opt.populationSize = -1;
+    EXPECT_THROW(opt.optimize(twoObjectives, 1), std::length_error);
 }
 
 } // namespace

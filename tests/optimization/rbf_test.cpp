@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -116,6 +117,12 @@ TEST(RBFOptimizer, KernelValues)
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(c.opt->rbfKernel(c.a, c.b), c.expected);
+}
+
+TEST(RBFOptimizer, EmptyObjectiveThrows)
+{
+    RBFOptimizer opt(2);
+    EXPECT_THROW(opt.optimize(RBFOptimizer::Objective{}, 3), std::bad_function_call);
 }
 
 } // namespace
