@@ -134,6 +134,49 @@ TEST(ParametricGenerators, ShapesOfTheSurfaces)
     }
 }
 
+TEST(ParametricGenerators, ProbeVertices)
+{
+    struct Probe {
+        size_t index;
+        Vec3 position;
+    };
+    struct Row {
+        const char* what;
+        T type;
+        std::vector<float> values;
+        std::vector<Probe> probes;
+    };
+    const Row rows[] = {
+        // N = 32 rings over two turns, climbing the pitch 0.5 per turn.
+        {"spring", T::SpringCoil, {1, 0.1f, 2, 0.5f, 16},
+         {{0, {1.1f, 0, 0}}, {2, {1, 0.1f, 0}}, {8 * 16, {1.1f, 0.5f, 0}}, {8 * 32, {1.1f, 1, 0}}}},
+        // Ring (16, 0) of 9 per ring: half a twist turns it to the inner side, a whole one back.
+        {"half twist", T::TwistedTorus, {2, 0.5f, 0.5f, 16}, {{0, {2.5f, 0, 0}}, {16 * 9, {1.5f, 0, 0}}}},
+        {"whole twist", T::TwistedTorus, {2, 0.5f, 1, 16}, {{16 * 9, {2.5f, 0, 0}}}},
+    };
+    AlgorithmLibrary library;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Mesh mesh = library.generate(row.type, withValues(library, row.type, row.values));
+        for (const Probe& p : row.probes) {
+            ASSERT_LT(p.index, mesh.vertices.size());
+            EXPECT_VEC3_NEAR(mesh.vertices[p.index].position, p.position, 1e-5f);
+        }
+    }
+
+    // Each sphere vertex keeps its direction and has its radius scaled by
+    // 1 + 0.1 sin(theta k + (y/R) T pi).
+    const float R = 2, k = 8, turns = 3;
+    const Mesh spiral =
+        library.generate(T::SpiralSphere, withValues(library, T::SpiralSphere, {R, k + 0.7f, turns, 32}));
+    for (const Vertex& v : spiral.vertices) {
+        const Vec3& p = v.position;
+        const float y = p.y / p.length() * R;
+        const double a = std::atan2(p.z, p.x) * k + y / R * turns * 3.141592653589793;
+        EXPECT_NEAR(p.length(), R * (1 + 0.1 * std::sin(a)), 1e-4);
+    }
+}
+
 TEST(ParametricGenerators, TubesFollowTheirCurves)
 {
     AlgorithmLibrary library;
