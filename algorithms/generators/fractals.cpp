@@ -459,7 +459,7 @@ Mesh AlgorithmLibrary_OLD_generateFracMandelbulb(const Params&)
             dr = std::pow(r, 7.0f) * 8.0f * dr + 1.0f;
             const float zr = std::pow(r, 8.0f);
             const float t8 = theta * 8.0f, p8 = phi * 8.0f;
-            z = Vec3(zr * std::sin(t8) * std::cos(p8), zr * std::sin(t8) * std::sin(p8), zr * std::cos(t8)) + p;
+            z = Vec3(zr * (std::sin(t8) * std::cos(p8)), zr * (std::sin(t8) * std::sin(p8)), zr * std::cos(t8)) + p;
         }
         // r·ln r tends to 0 with r: the origin sits on the level set instead of NaN.
         return r > 0.0f ? 0.5f * std::log(r) * r / dr : 0.0f;
