@@ -358,6 +358,11 @@ TEST(StructureGenerators, BoltBodyAndHead)
     }
     EXPECT_NEAR(least, R - 0.1f, 1e-5f);
     EXPECT_NEAR(most, R, 1e-5f);
+
+    // Rings are a quarter pitch apart: the groove runs mid, deepest, mid, crest, mid.
+    const float quarterPitch[] = {R - 0.05f, R - 0.1f, R - 0.05f, R, R - 0.05f};
+    for (size_t ring = 0; ring < 5; ++ring)
+        EXPECT_NEAR(radial(grooved.vertices[ring * 17].position), quarterPitch[ring], 1e-5f) << ring;
 }
 
 TEST(StructureGenerators, BearingBallsRideBetweenTheRaces)
