@@ -382,6 +382,28 @@ TEST_F(ExportDialogTest, PicturesAreReducedAndThinOnesStayFinite)
     }
 }
 
+// A one-pixel picture is the one way to a single-vertex mesh; smoothing it has
+// no neighbours to draw on, so each pass halves it.
+TEST_F(ExportDialogTest, OnePixelPictureIsOneVertexThatSmoothingHalves)
+{
+    QImage picture(1, 1, QImage::Format_RGB32);
+    picture.fill(qRgb(255, 255, 255));
+    ASSERT_TRUE(picture.save(pathOf("dot.png"), "PNG"));
+    DialogDriver driver{pathOf("dot.png")};
+    imageButton->click();
+    ASSERT_FALSE(driver.stuck);
+    ASSERT_EQ(viewport->mesh.vertices.size(), 1u);
+    EXPECT_TRUE(viewport->mesh.triangles.empty());
+    EXPECT_EQ(viewport->mesh.vertices[0].position, Vec3(-1.0f, 0.5f, -1.0f));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSmooth"));
+    ASSERT_EQ(viewport->mesh.vertices.size(), 1u);
+    EXPECT_EQ(viewport->mesh.vertices[0].position, Vec3(-0.125f, 0.0625f, -0.125f));
+    EXPECT_EQ(viewport->mesh.vertices[0].normal, Vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(viewport->mesh.name, "Mesh from dot.png");
+    EXPECT_FALSE(driver.message.shown);
+}
+
 TEST_F(ExportDialogTest, UnreadableFileWarnsAndChangesNothing)
 {
     showSomeMesh();
