@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace meshchecks {
@@ -56,6 +57,68 @@ inline ::testing::AssertionResult wellFormed(const Mesh& mesh)
     if (auto r = indicesValid(mesh); !r)
         return r;
     return allFinite(mesh);
+}
+
+// What sameMesh compares; Geometry is everything but the name.
+enum MeshPart : unsigned {
+    Positions = 1u << 0,
+    Normals = 1u << 1,
+    Colours = 1u << 2,
+    Uvs = 1u << 3,
+    Triangles = 1u << 4,
+    Name = 1u << 5,
+    Geometry = Positions | Normals | Colours | Uvs | Triangles,
+    Everything = Geometry | Name,
+};
+
+// How floats compare: Bits for "the same bytes" (a fast path against its
+// reference; -0 and +0 differ, equal NaNs match), Values for plain ==.
+enum class FloatMatch { Bits, Values };
+
+namespace detail {
+inline bool sameFloat(float a, float b, FloatMatch match)
+{
+    return match == FloatMatch::Bits ? std::memcmp(&a, &b, sizeof a) == 0 : a == b;
+}
+inline bool sameVec3(const Vec3& a, const Vec3& b, FloatMatch match)
+{
+    return sameFloat(a.x, b.x, match) && sameFloat(a.y, b.y, match) && sameFloat(a.z, b.z, match);
+}
+} // namespace detail
+
+// Equal counts and, in the same order, equal parts of every vertex and triangle.
+inline ::testing::AssertionResult sameMesh(const Mesh& a, const Mesh& b, unsigned parts = Geometry,
+                                           FloatMatch match = FloatMatch::Bits)
+{
+    using detail::sameFloat;
+    using detail::sameVec3;
+    if (a.vertices.size() != b.vertices.size())
+        return ::testing::AssertionFailure() << a.vertices.size() << " vs " << b.vertices.size() << " vertices";
+    if ((parts & Triangles) && a.triangles.size() != b.triangles.size())
+        return ::testing::AssertionFailure() << a.triangles.size() << " vs " << b.triangles.size() << " triangles";
+    for (size_t i = 0; i < a.vertices.size(); ++i) {
+        const Vertex& u = a.vertices[i];
+        const Vertex& v = b.vertices[i];
+        const char* what = nullptr;
+        if ((parts & Positions) && !sameVec3(u.position, v.position, match))
+            what = "position";
+        else if ((parts & Normals) && !sameVec3(u.normal, v.normal, match))
+            what = "normal";
+        else if ((parts & Colours) && !sameVec3(u.color, v.color, match))
+            what = "colour";
+        else if ((parts & Uvs) && !(sameFloat(u.uv[0], v.uv[0], match) && sameFloat(u.uv[1], v.uv[1], match)))
+            what = "uv";
+        if (what)
+            return ::testing::AssertionFailure() << "vertex " << i << " " << what << " differs";
+    }
+    if (parts & Triangles) {
+        for (size_t t = 0; t < a.triangles.size(); ++t)
+            if (!(a.triangles[t] == b.triangles[t]))
+                return ::testing::AssertionFailure() << "triangle " << t << " differs";
+    }
+    if ((parts & Name) && a.name != b.name)
+        return ::testing::AssertionFailure() << "names \"" << a.name << "\" and \"" << b.name << "\" differ";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace meshchecks
