@@ -4,8 +4,16 @@ QString AlgorithmDescriptions::getDetailedDescription(const QString& name)
 {
     static QMap<QString, QString> descriptions;
     if (descriptions.isEmpty()) {
-        addShapeDescriptions(descriptions);
-        addProcessDescriptions(descriptions);
+        addPrimitiveDescriptions(descriptions);
+        addParametricDescriptions(descriptions);
+        addMinimalDescriptions(descriptions);
+        addOrganicDescriptions(descriptions);
+        addFractalDescriptions(descriptions);
+        addStructureDescriptions(descriptions);
+        addTessellationDescriptions(descriptions);
+        addComputationalDescriptions(descriptions);
+        addModifierDescriptions(descriptions);
+        addPointCloudDescriptions(descriptions);
     }
     const auto it = descriptions.constFind(name);
     if (it != descriptions.constEnd())

@@ -11,6 +11,15 @@ public:
     static QString getDetailedDescription(const QString& name);
 };
 
-// The texts, filled once by category group (algorithms/descriptions/).
-void addShapeDescriptions(QMap<QString, QString>& descriptions);    // primitives to organic
-void addProcessDescriptions(QMap<QString, QString>& descriptions);  // fractals to point clouds
+// Each family's texts, keyed by display name (algorithms/descriptions/). One paragraph each,
+// no line breaks, and no raw angle brackets or ampersands: the tool tip renders them as rich text.
+void addPrimitiveDescriptions(QMap<QString, QString>& descriptions);
+void addParametricDescriptions(QMap<QString, QString>& descriptions);
+void addMinimalDescriptions(QMap<QString, QString>& descriptions);
+void addOrganicDescriptions(QMap<QString, QString>& descriptions);
+void addFractalDescriptions(QMap<QString, QString>& descriptions);
+void addStructureDescriptions(QMap<QString, QString>& descriptions);
+void addTessellationDescriptions(QMap<QString, QString>& descriptions);
+void addComputationalDescriptions(QMap<QString, QString>& descriptions);
+void addModifierDescriptions(QMap<QString, QString>& descriptions);
+void addPointCloudDescriptions(QMap<QString, QString>& descriptions);

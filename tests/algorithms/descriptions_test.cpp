@@ -7,6 +7,7 @@
 
 #include <iterator>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -111,14 +112,37 @@ TEST(AlgorithmDescriptions, KeysAreExactlyTheDisplayNames)
     }
     ASSERT_EQ(expected.size(), qsizetype(std::size(kTexts)));
 
-    // The two halves of the table together, with no key given twice.
-    QMap<QString, QString> shapes;
-    QMap<QString, QString> processes;
-    addShapeDescriptions(shapes);
-    addProcessDescriptions(processes);
-    QMap<QString, QString> all = shapes;
-    all.insert(processes);
-    EXPECT_EQ(shapes.size() + processes.size(), all.size()) << "a key is in both halves";
+    // Each family's file holds the texts of that family's list records, and no key twice.
+    using Fill = void (*)(QMap<QString, QString>&);
+    using Records = void (*)(QList<AlgorithmMetadata>&);
+    const std::pair<Fill, Records> families[] = {
+        {addPrimitiveDescriptions, appendPrimitiveRecords},
+        {addParametricDescriptions, appendParametricRecords},
+        {addMinimalDescriptions, appendMinimalRecords},
+        {addOrganicDescriptions, appendOrganicRecords},
+        {addFractalDescriptions, appendFractalRecords},
+        {addStructureDescriptions, appendStructureRecords},
+        {addTessellationDescriptions, appendTessellationRecords},
+        {addComputationalDescriptions, appendComputationalRecords},
+        {addModifierDescriptions, appendModifierRecords},
+        {addPointCloudDescriptions, appendPointCloudRecords},
+    };
+    QMap<QString, QString> all;
+    qsizetype filled = 0;
+    for (const auto& [fill, records] : families) {
+        QMap<QString, QString> texts;
+        fill(texts);
+        QList<AlgorithmMetadata> family;
+        records(family);
+        QStringList names;
+        for (const AlgorithmMetadata& r : family)
+            names << r.name;
+        names.sort();
+        EXPECT_EQ(QStringList(texts.keys()).join(", ").toStdString(), names.join(", ").toStdString());
+        filled += texts.size();
+        all.insert(texts);
+    }
+    EXPECT_EQ(filled, all.size()) << "a key is in two families";
 
     QStringList missing;
     QStringList extra;
