@@ -43,7 +43,7 @@ TEST(AlgorithmLibrary, EveryEntryIsConsistent)
     }
 }
 
-TEST(AlgorithmLibrary, SpotChecksOfTranscribedNumbers)
+TEST(AlgorithmLibrary, SampleEntriesKeepTheirNumbersAndNames)
 {
     const AlgorithmLibrary library;
     const auto& sphere = library.getAlgorithm(T::PrimSphere).parameters;

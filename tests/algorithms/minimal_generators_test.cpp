@@ -94,7 +94,7 @@ TEST(MinimalGenerators, GridProbeVertices)
     }
 }
 
-TEST(MinimalGenerators, GridWindingAsStated)
+TEST(MinimalGenerators, SaddleAndEnneperFaceUpCatenoidFacesItsAxis)
 {
     AlgorithmLibrary library;
     // The saddle faces +Y at its flat centre, Enneper +Z at the origin.

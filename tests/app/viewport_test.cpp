@@ -310,7 +310,7 @@ TEST(ViewportProjection, FollowsTheAspectAndSurvivesAnEmptySide)
 
 // ---- state and camera, without GL --------------------------------------
 
-TEST(ViewportState, StartsWithTheDocumentedValues)
+TEST(ViewportState, StartsEmptyWithTheDefaultCameraAndModes)
 {
     GLViewport vp;
     EXPECT_TRUE(vp.mesh.vertices.empty());

@@ -77,7 +77,7 @@ TEST(PatternBuilders, NoiseSurfaceGridAndProbes)
     EXPECT_EQ(m.vertices.back().position.x, 5.0f);
     EXPECT_EQ(m.vertices.back().position.z, 5.0f);
 
-    // Height 0 takes the middle of the colour ramp; the grid is the stated row-major one.
+    // Height 0 takes the middle of the colour ramp; the grid runs row-major, 65 vertices a row.
     EXPECT_VEC3_NEAR(m.vertices[0].color, Vec3(0.35f, 0.6f, 0.2f), 1e-6f);
     EXPECT_EQ(m.triangles[0], (Triangle{0, 65, 1}));
     EXPECT_EQ(m.triangles[1], (Triangle{1, 65, 66}));
