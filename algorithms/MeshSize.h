@@ -1,0 +1,65 @@
+#pragma once
+
+// How large a mesh is or will be, and what the window can afford to build
+// and show. Some generators' sizes follow from their parameters alone; those
+// are predicted, so that a result far past the budget is refused before
+// anything is allocated.
+
+#include "algorithms/AlgorithmLibrary.h"
+#include "algorithms/AlgorithmParameter.h"
+#include "geometry/Mesh.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace meshsize {
+
+struct MeshSize {
+    uint64_t vertices = 0;
+    uint64_t triangles = 0;
+
+    bool operator==(const MeshSize&) const = default;
+};
+
+MeshSize of(const Mesh& mesh);
+
+// One copy of a mesh: a vertex is position, normal, colour and uv; a
+// triangle three 32-bit indices.
+inline constexpr uint64_t kVertexBytes = 44;
+inline constexpr uint64_t kTriangleBytes = 12;
+// The viewport's draw array: position, normal and colour for each corner.
+inline constexpr uint64_t kDrawBytesPerTriangle = 108;
+
+// What the window may spend on one result. Its old mesh stays in memory
+// until the new one is shown, so the peak is about twice this: still well
+// inside a 24 GB machine, with room left for the desktop and the GL driver.
+inline constexpr uint64_t kBudgetBytes = 4'000'000'000;
+
+uint64_t meshBytes(const MeshSize& size);
+
+// The memory that building and showing a mesh of `size` takes: the mesh as
+// built (which the window then keeps), room for its lists to grow while they
+// are filled, the viewport's copy and its draw array, plus `sideBytes` that
+// the step holds on the side while it works (a copy of its input, a map).
+// Saturates instead of overflowing.
+uint64_t pathBytes(const MeshSize& size, uint64_t sideBytes = 0);
+
+bool withinBudget(const MeshSize& size, uint64_t sideBytes = 0);
+
+// The exact size of the mesh that the generator of `type` gives for params,
+// when it follows from the parameters alone and cheaply; nothing is built.
+// Saturates for counts past 64 bits.
+std::optional<MeshSize> predicted(AlgorithmLibrary::AlgorithmType type, const std::vector<AlgorithmParameter>& params);
+
+// The size after `passes` passes of the kernel's subdivision of a mesh with
+// `edges` distinct edges: each pass adds a vertex per edge, splits every edge
+// in two and adds three inside each triangle, whose count quadruples. Exact
+// for a mesh without repeated triangles, an upper bound otherwise, and for
+// any `edges` at least the true count.
+MeshSize subdivided(MeshSize size, uint64_t edges, int passes);
+
+uint64_t saturatingAdd(uint64_t a, uint64_t b);
+uint64_t saturatingMul(uint64_t a, uint64_t b);
+
+} // namespace meshsize
