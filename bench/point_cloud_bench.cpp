@@ -2,10 +2,13 @@
 // point-cloud samplers with every slider at its maximum, where the dart
 // throwing of Poisson Disk and Sphere Packing is at its slowest.
 #include "algorithms/AlgorithmLibrary.h"
+#include "algorithms/DartBoard.h"
 #include "geometry/PointCloudMeshing.h"
+#include "geometry/RandomDraws.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -57,5 +60,80 @@ void sampleAtMaximum(benchmark::State& state)
 BENCHMARK(sampleAtMaximum)
     ->DenseRange(AlgorithmLibrary::PCRandomScatter, AlgorithmLibrary::PCICPAlign)
     ->Unit(benchmark::kMillisecond);
+
+// Poisson Disk's dart throwing at its sliders' maximum: 5000 points 1 apart
+// in the cube of half-side 5, up to 30 candidates per point, from one seed.
+// The board against testing every kept point, with the distance tests each makes.
+Vec3 candidate(std::mt19937& g, float a)
+{
+    const float z = draws::uniformFloat(g, -a, a);
+    const float y = draws::uniformFloat(g, -a, a);
+    const float x = draws::uniformFloat(g, -a, a);
+    return Vec3(x, y, z);
+}
+
+constexpr int64_t kDarts = 5000;
+constexpr float kDartDistance = 1.0f, kDartExtent = 5.0f;
+
+void poissonDiskLiteral(benchmark::State& state)
+{
+    uint64_t tests = 0;
+    size_t kept = 0;
+    for (auto _ : state) {
+        std::mt19937 g(11u);
+        std::vector<Vec3> points{candidate(g, kDartExtent)};
+        tests = 0;
+        for (int64_t t = 0; t < kDarts * 30 && static_cast<int64_t>(points.size()) < kDarts; ++t) {
+            const Vec3 c = candidate(g, kDartExtent);
+            bool keeps = true;
+            for (const Vec3& p : points) {
+                ++tests;
+                if ((c - p).length() < kDartDistance) {
+                    keeps = false;
+                    break;
+                }
+            }
+            if (keeps)
+                points.push_back(c);
+        }
+        kept = points.size();
+        benchmark::DoNotOptimize(points.data());
+    }
+    state.counters["tests"] = static_cast<double>(tests);
+    state.counters["points"] = static_cast<double>(kept);
+}
+BENCHMARK(poissonDiskLiteral)->Unit(benchmark::kMillisecond);
+
+void poissonDiskBoard(benchmark::State& state)
+{
+    uint64_t tests = 0;
+    size_t kept = 0;
+    for (auto _ : state) {
+        std::mt19937 g(11u);
+        DartBoard board(kDartExtent, kDartDistance);
+        board.tryAdd(candidate(g, kDartExtent));
+        for (int64_t t = 0; t < kDarts * 30 && static_cast<int64_t>(board.points().size()) < kDarts; ++t)
+            board.tryAdd(candidate(g, kDartExtent));
+        tests = board.tests();
+        kept = board.points().size();
+        benchmark::DoNotOptimize(board.points().data());
+    }
+    state.counters["tests"] = static_cast<double>(tests);
+    state.counters["points"] = static_cast<double>(kept);
+}
+BENCHMARK(poissonDiskBoard)->Unit(benchmark::kMillisecond);
+
+// Drawing the candidates alone: the floor under both.
+void poissonDiskDrawsOnly(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::mt19937 g(11u);
+        Vec3 sum;
+        for (int64_t t = 0; t <= kDarts * 30; ++t)
+            sum += candidate(g, kDartExtent);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(poissonDiskDrawsOnly)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "algorithms/AlgorithmLibrary.h"
 
+#include "algorithms/DartBoard.h"
 #include "algorithms/conventions.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/PointCloudMeshing.h"
@@ -54,24 +55,13 @@ Vec3 drawInCube(std::mt19937& g, float a)
     return Vec3(x, y, z);
 }
 
-// True when no listed point is nearer to c than d.
-bool keepsDistance(const Points& points, const Vec3& c, float d)
-{
-    for (const Vec3& p : points)
-        if ((c - p).length() < d)
-            return false;
-    return true;
-}
-
 // Dart throwing: up to `attempts` candidates in the cube of half-size a, each
-// kept when it keeps distance d from every kept point, until there are n.
-void throwDarts(Points& points, std::mt19937& g, int64_t n, int64_t attempts, float a, float d)
+// kept when the board finds no kept point nearer than its distance, until
+// there are n.
+void throwDarts(DartBoard& board, std::mt19937& g, int64_t n, int64_t attempts, float a)
 {
-    for (int64_t t = 0; t < attempts && static_cast<int64_t>(points.size()) < n; ++t) {
-        const Vec3 c = drawInCube(g, a);
-        if (keepsDistance(points, c, d))
-            points.push_back(c);
-    }
+    for (int64_t t = 0; t < attempts && static_cast<int64_t>(board.points().size()) < n; ++t)
+        board.tryAdd(drawInCube(g, a));
 }
 
 // The golden-angle turn of point i, in double and rounded once.
@@ -162,10 +152,11 @@ Mesh AlgorithmLibrary::generatePCPoissonDisk(const Params& params)
     const float d = params[1].value;
     const float R = params[2].value;
     std::mt19937 g = freshTwister();
-    Points points{drawInCube(g, R)};
+    DartBoard board(R, d);
+    board.tryAdd(drawInCube(g, R)); // the first point is always kept
     return sampledMesh(params, 3, [&] {
-        throwDarts(points, g, n, static_cast<int64_t>(n) * 30, R, d);
-        return std::move(points);
+        throwDarts(board, g, n, static_cast<int64_t>(n) * 30, R);
+        return board.takePoints();
     });
 }
 
@@ -348,9 +339,9 @@ Mesh AlgorithmLibrary::generatePCSpherePacking(const Params& params)
     const float D = params[2].value;
     std::mt19937 g = freshTwister();
     return sampledMesh(params, 3, [&] {
-        Points points;
-        throwDarts(points, g, n, static_cast<int64_t>(n) * 100, D, r + r);
-        return points;
+        DartBoard board(D, r + r);
+        throwDarts(board, g, n, static_cast<int64_t>(n) * 100, D);
+        return board.takePoints();
     });
 }
 

@@ -1,5 +1,7 @@
 #include "algorithms/AlgorithmLibrary.h"
+#include "algorithms/DartBoard.h"
 #include "geometry/PointCloudMeshing.h"
+#include "geometry/RandomDraws.h"
 #include "support/MeshChecks.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -218,6 +223,107 @@ TEST(PointCloudGenerators, DartThrowingKeepsItsDistances)
     const Points crowded = sample(T::PCSpherePacking, {10, 0.3f, 0.2f});
     EXPECT_GE(crowded.size(), 1u);
     EXPECT_LT(crowded.size(), 10u);
+}
+
+// Dart throwing written out literally: every candidate against every kept
+// point, until n are kept.
+Points literalDarts(const Points& candidates, float d, size_t n)
+{
+    Points kept;
+    for (const Vec3& c : candidates) {
+        if (kept.size() >= n)
+            break;
+        bool keeps = true;
+        for (const Vec3& p : kept)
+            if ((c - p).length() < d) {
+                keeps = false;
+                break;
+            }
+        if (keeps)
+            kept.push_back(c);
+    }
+    return kept;
+}
+
+Points boardDarts(const Points& candidates, float extent, float d, size_t n)
+{
+    DartBoard board(extent, d);
+    for (const Vec3& c : candidates) {
+        if (board.points().size() >= n)
+            break;
+        board.tryAdd(c);
+    }
+    return board.points();
+}
+
+// The samplers' candidate stream: z, then y, then x, uniform in [-a, a).
+Points candidateStream(uint32_t seed, float a, size_t count)
+{
+    std::mt19937 g(seed);
+    Points points;
+    for (size_t i = 0; i < count; ++i) {
+        const float z = draws::uniformFloat(g, -a, a);
+        const float y = draws::uniformFloat(g, -a, a);
+        const float x = draws::uniformFloat(g, -a, a);
+        points.emplace_back(x, y, z);
+    }
+    return points;
+}
+
+bool sameBits(const Points& a, const Points& b)
+{
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0;
+}
+
+TEST(PointCloudGenerators, DartBoardKeepsWhatTestingEveryPointKeeps)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        float extent, d;
+        size_t n, attempts;
+        uint32_t seeds = 3; // the literal scan of the largest cases is slow: fewer seeds
+    };
+    const Case cases[] = {
+        // Poisson Disk: Count x 30 attempts at the sliders' ends.
+        {"poisson, widest spacing in the largest cube", 5.0f, 1.0f, 5000, 150000, 1},
+        {"poisson, closest spacing in the largest cube", 5.0f, 0.05f, 5000, 150000, 1},
+        {"poisson, widest spacing in the smallest cube", 0.5f, 1.0f, 5000, 150000, 1},
+        {"poisson, defaults", 2.0f, 0.2f, 500, 15000},
+        {"poisson, fewest", 0.5f, 0.05f, 50, 1500},
+        // Sphere Packing: Count x 100 attempts, twice the sphere radius apart.
+        {"packing, largest spheres in the smallest domain", 1.0f, 0.6f, 500, 50000},
+        {"packing, smallest spheres in the largest domain", 5.0f, 0.1f, 500, 50000},
+        {"spacing beyond the diagonal", 0.5f, 2.0f, 100, 3000},
+        {"zero spacing keeps everything", 1.0f, 0.0f, 100, 300},
+        {"negative spacing keeps everything", 1.0f, -0.5f, 100, 300},
+        {"NaN spacing keeps everything", 1.0f, nan, 100, 300},
+        {"negative extent", -2.0f, 0.3f, 500, 5000},
+    };
+    for (const Case& c : cases)
+        for (uint32_t seed = 1; seed <= c.seeds; ++seed) {
+            const Points candidates = candidateStream(seed, c.extent, c.attempts);
+            const Points literal = literalDarts(candidates, c.d, c.n);
+            EXPECT_TRUE(sameBits(boardDarts(candidates, c.extent, c.d, c.n), literal)) << c.what << ", seed " << seed;
+        }
+
+    // Candidates on a lattice a hair inside and exactly at the spacing, over
+    // many cell borders, and a point outside the stated cube.
+    const float d = 0.25f;
+    Points lattice;
+    for (int i = 0; i < 400; ++i) {
+        const float x = -1.0f + 0.005f * static_cast<float>(i);
+        const float y = 0.37f * static_cast<float>(i % 7) - 1.0f;
+        lattice.emplace_back(x, y, 0.0f);
+        lattice.emplace_back(x + std::nextafter(d, 0.0f), y, 0.0f);
+        lattice.emplace_back(x + d, y, 0.0f);
+        lattice.emplace_back(x, y + d, d);
+    }
+    lattice.emplace_back(3.0f, 0.0f, 0.0f);
+    lattice.emplace_back(3.0f - d, 0.0f, 0.0f);
+    const Points literal = literalDarts(lattice, d, lattice.size());
+    EXPECT_TRUE(sameBits(boardDarts(lattice, 1.0f, d, lattice.size()), literal));
+    EXPECT_GT(literal.size(), 2u);
 }
 
 TEST(PointCloudGenerators, RandomSamplersStayInTheirRegions)

@@ -1,0 +1,115 @@
+#include "algorithms/DartBoard.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+namespace {
+
+// At most this many cells per axis (a row's mask has 64 bits): finer
+// spacings share cells.
+constexpr int kMaxCells = 48;
+// The reach covers this many cells: over sqrt(3), so two points in one cell
+// are nearer than the distance; not a whole number, so the ring of cells
+// two away is the last one searched.
+constexpr float kCellsPerReach = 1.8f;
+
+} // namespace
+
+DartBoard::DartBoard(float extent, float minDistance) : d_(minDistance)
+{
+    const float a = std::fabs(extent);
+    // A distance of 0 or less keeps every candidate; NaN or enormous sizes
+    // have no sensible grid. Those are tested point by point.
+    if (!(d_ > 0.0f) || !(d_ < 1e30f) || !(a < 1e30f))
+        return;
+    // A margin over d for the rounding of cell lookups: no point that the
+    // distance test could reject is missed.
+    const float reach = d_ + (d_ + a) * 1e-5f;
+    const float cell = std::fmax(reach / kCellsPerReach, (a + a) / static_cast<float>(kMaxCells - 6));
+    const float ratio = reach / cell; // at most kCellsPerReach
+    const int K = static_cast<int>(ratio) + 1;
+
+    // The cube plus half a cell is the interior; K + 1 cells of border
+    // around it keep every neighbourhood of an interior cell on the grid.
+    interior_ = a + 0.5f * cell;
+    cells_ = static_cast<int>(std::ceil((a + a) / cell)) + 2 * K + 2;
+    low_ = -a - static_cast<float>(K + 1) * cell;
+    inverse_ = 1.0f / cell;
+    head_.assign(static_cast<size_t>(cells_) * static_cast<size_t>(cells_) * static_cast<size_t>(cells_), -1);
+
+    rows_.assign(static_cast<size_t>(cells_) * static_cast<size_t>(cells_), 0);
+
+    // Every cell whose gap to the own cell (in cells, per axis |o| - 1) is
+    // within the reach, shortened a little for rounding; rows nearest first.
+    auto gap = [](int o) {
+        const float g = std::fmax(static_cast<float>(std::abs(o) - 1) - 1e-3f, 0.0f);
+        return g * g;
+    };
+    struct Ranked {
+        float gap;
+        Row row;
+    };
+    std::vector<Ranked> ranked;
+    for (int x = -K; x <= K; ++x)
+        for (int y = -K; y <= K; ++y) {
+            const float g = gap(x) + gap(y);
+            int z = -1;
+            while (z < K && g + gap(z + 1) <= ratio * ratio)
+                ++z;
+            if (z >= 0)
+                ranked.push_back({g, {static_cast<std::ptrdiff_t>(x) * cells_ + y, z}});
+        }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& l, const Ranked& r) { return l.gap < r.gap; });
+    for (const Ranked& r : ranked)
+        around_.push_back(r.row);
+    binned_ = true;
+}
+
+bool DartBoard::keepsDistance(const Vec3& c)
+{
+    if (!binned_ || !inside(c)) {
+        for (const Vec3& p : points_)
+            if (tooNear(c, p))
+                return false;
+        return true;
+    }
+    const std::ptrdiff_t own = rowAt(c);
+    const int z = cellOf(c.z);
+    for (const Row& r : around_) {
+        const std::ptrdiff_t row = own + r.at;
+        uint64_t occupied = (rows_[static_cast<size_t>(row)] >> (z - r.reach)) & ((uint64_t{2} << (2 * r.reach)) - 1);
+        while (occupied) {
+            const int cell = z - r.reach + std::countr_zero(occupied);
+            occupied &= occupied - 1;
+            for (int32_t i = head_[static_cast<size_t>(row * cells_ + cell)]; i >= 0;
+                 i = next_[static_cast<size_t>(i)])
+                if (tooNear(c, points_[static_cast<size_t>(i)]))
+                    return false;
+        }
+    }
+    for (const int32_t i : strays_)
+        if (tooNear(c, points_[static_cast<size_t>(i)]))
+            return false;
+    return true;
+}
+
+bool DartBoard::tryAdd(const Vec3& c)
+{
+    if (!keepsDistance(c))
+        return false;
+    const auto index = static_cast<int32_t>(points_.size());
+    if (binned_ && inside(c)) {
+        const std::ptrdiff_t row = rowAt(c);
+        const int z = cellOf(c.z);
+        const auto own = static_cast<size_t>(row * cells_ + z);
+        next_.resize(points_.size(), -1);
+        next_.push_back(head_[own]);
+        head_[own] = index;
+        rows_[static_cast<size_t>(row)] |= uint64_t{1} << z;
+    } else if (binned_) {
+        strays_.push_back(index);
+    }
+    points_.push_back(c);
+    return true;
+}

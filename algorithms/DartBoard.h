@@ -1,0 +1,69 @@
+#pragma once
+
+// The kept points of dart throwing: a candidate is kept when no kept point
+// lies nearer to it than the minimum distance. Kept points are binned in a
+// uniform grid of cells a little over half that distance wide (so a cell
+// mostly holds one), each row of cells along z with a mask of the occupied
+// ones. A candidate is tested against the occupied cells around its own, the
+// nearest rows first, until one point is too near; the decisions are those
+// of testing every kept point.
+
+#include "geometry/Vec3.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+class DartBoard {
+public:
+    // Candidates are expected in the cube [-extent, extent]^3; others are
+    // still decided correctly, only more slowly.
+    DartBoard(float extent, float minDistance);
+
+    // Keeps c and returns true when every kept point is at least the
+    // minimum distance from it ((c - p).length() >= minDistance).
+    bool tryAdd(const Vec3& c);
+
+    const std::vector<Vec3>& points() const { return points_; }
+    std::vector<Vec3> takePoints() { return std::move(points_); }
+    // Distance tests made so far.
+    uint64_t tests() const { return tests_; }
+
+private:
+    // Defined here so that they inline into the search loop.
+    int cellOf(float v) const { return static_cast<int>((v - low_) * inverse_); }
+    std::ptrdiff_t rowAt(const Vec3& c) const
+    {
+        return static_cast<std::ptrdiff_t>(cellOf(c.x)) * cells_ + cellOf(c.y);
+    }
+    bool inside(const Vec3& c) const
+    {
+        return std::fabs(c.x) <= interior_ && std::fabs(c.y) <= interior_ && std::fabs(c.z) <= interior_;
+    }
+    bool tooNear(const Vec3& c, const Vec3& p)
+    {
+        ++tests_;
+        return (c - p).length() < d_;
+    }
+    bool keepsDistance(const Vec3& c);
+
+    float d_;
+    bool binned_ = false;        // false: every kept point is tested
+    float interior_ = 0.0f;      // candidates within it on every axis use the grid
+    float low_ = 0.0f;           // the grid's low corner on every axis
+    float inverse_ = 0.0f;       // cells per unit
+    int cells_ = 0;              // per axis
+    struct Row {
+        std::ptrdiff_t at; // offset of the row from the own one
+        int reach;         // cells searched on either side of the own z
+    };
+    std::vector<Row> around_;    // rows that can hold a near point, nearest first
+    std::vector<uint64_t> rows_; // per row along z, the occupied cells
+    std::vector<int32_t> head_;  // per cell, the last point binned there (-1: none)
+    std::vector<int32_t> next_;  // per kept point, the previous one in its cell
+    std::vector<int32_t> strays_; // kept points outside the interior, tested always
+    std::vector<Vec3> points_;
+    uint64_t tests_ = 0;
+};
