@@ -271,9 +271,15 @@ Mesh AlgorithmLibrary::generateGearSystem(const Params& params)
         const float a1 = turnOf(fi + 0.4f, n);
         const float a2 = turnOf(fi + 0.6f, n);
         const float a3 = turnOf(fi + 1.0f, n);
+        // The tip corners sit 0.05 rad inside the flanks. From 13 teeth on that
+        // would carry them past each other and cross the flanks, so there they
+        // come in a quarter of the base instead, leaving half of it as the tip.
+        float inset = 0.05f;
+        if (!(a1 + inset < a2 - inset))
+            inset = 0.25f * (a2 - a1);
         const struct {
             float rho, angle;
-        } profile[6] = {{Ri, a0}, {Ri, a1}, {Rt, a1 + 0.05f}, {Rt, a2 - 0.05f}, {Ri, a2}, {Ri, a3}};
+        } profile[6] = {{Ri, a0}, {Ri, a1}, {Rt, a1 + inset}, {Rt, a2 - inset}, {Ri, a2}, {Ri, a3}};
         for (const auto& p : profile) {
             mesh.vertices.emplace_back(onCircle(p.rho, p.angle, 0.0f));
             mesh.vertices.emplace_back(onCircle(p.rho, p.angle, T));

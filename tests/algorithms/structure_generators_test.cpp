@@ -305,8 +305,11 @@ TEST(StructureGenerators, GearProfile)
         EXPECT_NEAR(radial(p), k == 2 || k == 3 ? Rt : Ri, 1e-5f) << v;
         EXPECT_FLOAT_EQ(p.y, v % 2 == 0 ? 0.0f : thick) << v;
     }
-    // P2 of tooth 0 sits at 0.4 of the tooth's angle plus 0.05 rad.
-    const float a = static_cast<float>(0.4 * 6.283185307179586 / n) + 0.05f;
+    // With 20 teeth 0.05 rad would carry the tip corners past each other: P2 of
+    // tooth 0 comes in a quarter of the base, from 0.4 towards 0.6 of the tooth's angle.
+    const auto a1 = static_cast<float>(0.4 * 6.283185307179586 / n);
+    const auto a2 = static_cast<float>(0.6 * 6.283185307179586 / n);
+    const float a = a1 + 0.25f * (a2 - a1);
     EXPECT_VEC3_NEAR(m.vertices[4].position, Vec3(Rt * std::cos(a), 0, Rt * std::sin(a)), 1e-5f);
     EXPECT_VEC3_NEAR(m.vertices[240].position, Vec3(0, 0, 0), 0.0f);
     EXPECT_VEC3_NEAR(m.vertices[241].position, Vec3(0, thick, 0), 0.0f);
@@ -320,6 +323,100 @@ TEST(StructureGenerators, GearProfile)
     for (size_t t = 240; t < 480; ++t) {
         const Triangle& tri = m.triangles[t];
         EXPECT_EQ(tri.i0, t % 2 == 0 ? 240u : 241u) << t;
+    }
+}
+
+// The gear as it was first written, tip corners always 0.05 rad inside the flanks.
+Mesh literalGear(int n, float Ro, float Ri, float T, float Td)
+{
+    const float Rt = Ro + Td;
+    auto turn = [n](float s) { return static_cast<float>(6.283185307179586 * static_cast<double>(s) / n); };
+    auto at = [](float rho, float a, float y) { return Vec3(rho * std::cos(a), y, rho * std::sin(a)); };
+    Mesh mesh;
+    for (int i = 0; i < n; ++i) {
+        const auto fi = static_cast<float>(i);
+        const float a0 = turn(fi), a1 = turn(fi + 0.4f), a2 = turn(fi + 0.6f), a3 = turn(fi + 1.0f);
+        const float rho[6] = {Ri, Ri, Rt, Rt, Ri, Ri};
+        const float angle[6] = {a0, a1, a1 + 0.05f, a2 - 0.05f, a2, a3};
+        for (int k = 0; k < 6; ++k) {
+            mesh.vertices.emplace_back(at(rho[k], angle[k], 0.0f));
+            mesh.vertices.emplace_back(at(rho[k], angle[k], T));
+        }
+    }
+    const auto teeth = static_cast<uint32_t>(n);
+    for (uint32_t t = 0; t < teeth; ++t)
+        for (uint32_t k = 0; k < 6; ++k) {
+            const uint32_t o = 12 * t + 2 * k;
+            const uint32_t u = k < 5 ? o + 2 : (t + 1 < teeth ? 12 * (t + 1) : 0);
+            mesh.triangles.push_back({o, u, o + 1});
+            mesh.triangles.push_back({o + 1, u, u + 1});
+        }
+    const uint32_t b = 12 * teeth;
+    mesh.vertices.emplace_back(Vec3(0, 0, 0));
+    mesh.vertices.emplace_back(Vec3(0, T, 0));
+    for (uint32_t l = 0; l < teeth; ++l)
+        for (uint32_t k = 0; k < 6; ++k) {
+            const uint32_t u = 12 * l + 2 * k;
+            const uint32_t B = k < 5 ? u + 2 : 12 * ((l + 1) % teeth);
+            mesh.triangles.push_back({b, B, u});
+            mesh.triangles.push_back({b + 1, u + 1, B + 1});
+        }
+    mesh.computeNormals();
+    return mesh;
+}
+
+// Twice the signed area of (a, b, c) seen from +Y, in the XZ plane.
+float turnXZ(const Vec3& a, const Vec3& b, const Vec3& c)
+{
+    return (b.z - a.z) * (c.x - a.x) - (b.x - a.x) * (c.z - a.z);
+}
+
+bool segmentsCross(const Vec3& p, const Vec3& q, const Vec3& r, const Vec3& s)
+{
+    const float d1 = turnXZ(p, q, r), d2 = turnXZ(p, q, s), d3 = turnXZ(r, s, p), d4 = turnXZ(r, s, q);
+    return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0;
+}
+
+TEST(StructureGenerators, GearTeethStaySimpleAtEveryCount)
+{
+    AlgorithmLibrary library;
+    const float Ro = 2.0f, Ri = 1.5f, thick = 0.3f, Td = 0.3f;
+    for (const int n : {6, 12, 13, 20, 60}) {
+        SCOPED_TRACE(std::to_string(n) + " teeth");
+        const Mesh m = library.generate(T::GearSystem, withValues(library, T::GearSystem, {float(n), Ro, Ri, thick, Td}));
+        const auto rim = static_cast<size_t>(12 * n);
+        ASSERT_EQ(m.vertices.size(), rim + 2);
+        ASSERT_EQ(m.triangles.size(), static_cast<size_t>(24 * n));
+        if (n <= 12) {
+            EXPECT_TRUE(meshchecks::sameMesh(m, literalGear(n, Ro, Ri, thick, Td)));
+        }
+
+        // Every bottom fan triangle turns one way and every top one the other;
+        // only the seams between teeth, where P5 meets the next P0, have no area.
+        for (size_t t = 12 * static_cast<size_t>(n); t < m.triangles.size(); ++t) {
+            const Triangle& tri = m.triangles[t];
+            const float turn = turnXZ(m.vertices[tri.i0].position, m.vertices[tri.i1].position, m.vertices[tri.i2].position);
+            if (std::fabs(turn) < 1e-5f)
+                continue;
+            EXPECT_EQ(turn > 0, t % 2 == 0) << "cap triangle " << t;
+        }
+
+        // The bottom outline, seams dropped, is a simple polygon.
+        std::vector<Vec3> outline;
+        for (size_t v = 0; v < rim; v += 2)
+            if (outline.empty() || (m.vertices[v].position - outline.back()).length() > 1e-5f)
+                outline.push_back(m.vertices[v].position);
+        if ((outline.back() - outline.front()).length() <= 1e-5f)
+            outline.pop_back();
+        const size_t count = outline.size();
+        ASSERT_EQ(count, static_cast<size_t>(5 * n));
+        for (size_t i = 0; i < count; ++i)
+            for (size_t j = i + 2; j < count; ++j) {
+                if (i == 0 && j + 1 == count)
+                    continue; // neighbours across the start
+                EXPECT_FALSE(segmentsCross(outline[i], outline[i + 1], outline[j], outline[(j + 1) % count]))
+                    << "edges " << i << " and " << j;
+            }
     }
 }
 
