@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/GLViewport.h"
+#include "app/WindowStyle.h"
 #include "export/ProductIdentity.h"
 
 #include <QCheckBox>
@@ -161,9 +162,7 @@ void MainWindow::createUI()
     parameterGroupLayout->addWidget(parameterScroll);
     middleLayout->addWidget(parameterGroup);
 
-    generateButton = flatButton(
-        QStringLiteral("Generate Mesh"),
-        QStringLiteral("QPushButton { background-color: #9E9E9E; color: white; font-weight: bold; padding: 6px; }"));
+    generateButton = flatButton(QStringLiteral("Generate Mesh"), windowstyle::kGenerateButton);
     generateButton->setEnabled(false);
     middleLayout->addWidget(generateButton);
 
@@ -179,8 +178,7 @@ void MainWindow::createUI()
     stackLayout->addWidget(stackList, 1);
 
     auto* editRow = new QHBoxLayout;
-    addToStackButton = flatButton(QStringLiteral("+ Add to Stack"),
-                                  QStringLiteral("QPushButton { color: #4CAF50; padding: 4px; }"));
+    addToStackButton = flatButton(QStringLiteral("+ Add to Stack"), windowstyle::kAddToStackButton);
     addToStackButton->setEnabled(false);
     removeFromStackButton = flatButton(QStringLiteral("- Remove"),
                                        QStringLiteral("QPushButton { color: #f44336; padding: 4px; }"));
@@ -254,8 +252,7 @@ void MainWindow::createUI()
     stackLayout->addWidget(loadPatternButton);
 
     generateFromStackButton = new QPushButton(QStringLiteral("⚡ Generate from Stack"));
-    generateFromStackButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: #2E2E2E; color: white; font-weight: bold; padding: 6px; font-size: 13px; }"));
+    generateFromStackButton->setStyleSheet(windowstyle::kBoldDarkButton);
     generateFromStackButton->setEnabled(false);
     stackLayout->addWidget(generateFromStackButton);
 
@@ -283,7 +280,11 @@ void MainWindow::createUI()
     viewLayout->setContentsMargins(1, 1, 1, 1);
     viewLayout->setSpacing(1);
 
-    const QString comboStyle = QStringLiteral("QComboBox { border: none; background: transparent; }");
+    // The transparent background would also hide the open list's highlight,
+    // leaving the hovered item black on grey.
+    const QString comboStyle =
+        QStringLiteral("QComboBox { border: none; background: transparent;"
+                       " selection-background-color: palette(highlight); selection-color: palette(highlighted-text); }");
     auto* topRow = tightLayout(new QHBoxLayout);
     auto* modeColumn = tightLayout(new QVBoxLayout);
     auto* renderModeRow = tightLayout(new QHBoxLayout);
@@ -368,10 +369,7 @@ void MainWindow::createUI()
         QStringLiteral("Mesh from Image"),
         QStringLiteral("QPushButton { background-color: #242424; color: white; font-weight: normal; padding: 6px; font-size: 13px; }"),
         actionHeight);
-    exportButton = actionButton(
-        QStringLiteral("Save Mesh to File"),
-        QStringLiteral("QPushButton { background-color: #2E2E2E; color: white; font-weight: bold; padding: 6px; font-size: 13px; }"),
-        actionHeight);
+    exportButton = actionButton(QStringLiteral("Save Mesh to File"), windowstyle::kBoldDarkButton, actionHeight);
     exportButton->setEnabled(false);
     auto* aboutButton = actionButton(
         QStringLiteral("About Ovolan"),

@@ -3,6 +3,7 @@
 #include "app/GLViewport.h"
 #include "app/MeshBudget.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -10,6 +11,7 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -52,8 +54,11 @@ void MainWindow::setupParameterControls()
 
         // Shows the catalogue default until the slider moves.
         auto* valueLabel = new QLabel(valueText(parameter.value));
-        valueLabel->setMinimumWidth(50);
-        valueLabel->setMaximumWidth(50);
+        // At least 50 wide, and wide enough for either end of the range: the
+        // longest value a slider can show is at one of them.
+        const QFontMetrics metrics = valueLabel->fontMetrics();
+        valueLabel->setFixedWidth(std::max({50, metrics.horizontalAdvance(valueText(parameter.min)),
+                                            metrics.horizontalAdvance(valueText(parameter.max))}));
         valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
         rowLayout->addWidget(nameLabel);

@@ -2,6 +2,7 @@
 
 #include "algorithms/conventions.h"
 #include "app/GLViewport.h"
+#include "app/WindowStyle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -104,14 +105,12 @@ void MainWindow::resetAllSettings(QSlider* zoomSlider, QCheckBox* gridCheck, QCh
     currentAlgorithm = AlgorithmLibrary::SpiralSphere;
 
     generateButton->setEnabled(false);
-    generateButton->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: #9E9E9E; color: white; font-weight: bold; padding: 6px; }"));
+    generateButton->setStyleSheet(windowstyle::kGenerateButton);
     exportButton->setEnabled(false);
     addToStackButton->setEnabled(false);
-    addToStackButton->setStyleSheet(QStringLiteral("QPushButton { color: #4CAF50; padding: 4px; }"));
+    addToStackButton->setStyleSheet(windowstyle::kAddToStackButton);
     generateFromStackButton->setEnabled(false);
-    generateFromStackButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: #2E2E2E; color: white; font-weight: bold; padding: 6px; font-size: 13px; }"));
+    generateFromStackButton->setStyleSheet(windowstyle::kBoldDarkButton);
 
     removeFromStackButton->setEnabled(true);
     clearStackButton->setEnabled(true);

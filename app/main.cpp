@@ -1,40 +1,11 @@
 #include "app/MainWindow.h"
+#include "app/WindowStyle.h"
 #include "export/ProductIdentity.h"
 
 #include <QApplication>
-#include <QColor>
 #include <QFont>
 #include <QIcon>
-#include <QPalette>
 #include <QStyleFactory>
-
-namespace {
-
-QPalette darkPalette()
-{
-    const QColor panel(53, 53, 53);
-    const QColor disabledText(127, 127, 127);
-
-    QPalette palette;
-    palette.setColor(QPalette::Window, panel);
-    palette.setColor(QPalette::WindowText, Qt::white);
-    palette.setColor(QPalette::Base, QColor(25, 25, 25));
-    palette.setColor(QPalette::AlternateBase, panel);
-    palette.setColor(QPalette::ToolTipBase, QColor(42, 42, 42));
-    palette.setColor(QPalette::ToolTipText, QColor(204, 204, 204));
-    palette.setColor(QPalette::Text, Qt::white);
-    palette.setColor(QPalette::Button, panel);
-    palette.setColor(QPalette::ButtonText, Qt::white);
-    palette.setColor(QPalette::BrightText, Qt::red);
-    palette.setColor(QPalette::Link, QColor(42, 130, 218));
-    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    palette.setColor(QPalette::HighlightedText, Qt::black);
-    palette.setColor(QPalette::Disabled, QPalette::Text, disabledText);
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
-    return palette;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -44,7 +15,7 @@ int main(int argc, char** argv)
     font.setPointSize(9);
     QApplication::setFont(font);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QApplication::setPalette(darkPalette());
+    QApplication::setPalette(windowstyle::darkPalette());
 
     QApplication::setApplicationName(QStringLiteral("Ovolan • Parametric Modeler"));
     QApplication::setOrganizationName(QStringLiteral("Brenmoor"));

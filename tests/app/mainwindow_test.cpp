@@ -4,6 +4,15 @@
 // a separate process.
 
 #include "app/WindowFixture.h"
+#include "app/WindowStyle.h"
+
+#include <QAbstractItemView>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QStyleFactory>
+
+#include <cmath>
 
 namespace {
 
@@ -579,6 +588,176 @@ TEST_F(MainWindowTest, StackKeysActOnlyWithACurrentRow)
         sendKey(stackList, key);
         EXPECT_EQ(stackList->count(), --entries) << key;
     }
+}
+
+// ---- look under the program's theme ----------------------------------------
+
+// The window as the program shows it: the Fusion style and the dark palette.
+class WindowLookTest : public WindowFixture {
+protected:
+    void SetUp() override
+    {
+        savedStyle = QApplication::style()->name();
+        savedPalette = QApplication::palette();
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(windowstyle::darkPalette());
+        WindowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        WindowFixture::TearDown();
+        QApplication::setPalette(savedPalette);
+        QApplication::setStyle(QStyleFactory::create(savedStyle));
+    }
+
+    static double luminance(const QColor& c)
+    {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    }
+    static double contrast(const QColor& a, const QColor& b)
+    {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    }
+    static int distance(const QColor& a, const QColor& b)
+    {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+    }
+    // The pixel of `area` that differs most from `background`: the text's colour.
+    static QColor inkOf(const QImage& image, const QRect& area, const QColor& background)
+    {
+        QColor ink = background;
+        const QRect inside = area & image.rect();
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (distance(c, background) > distance(ink, background))
+                    ink = c;
+            }
+        return ink;
+    }
+
+    QString savedStyle;
+    QPalette savedPalette;
+};
+
+TEST_F(WindowLookTest, OpenViewListsHighlightTheCurrentAndHoveredItemReadably)
+{
+    const QColor highlight(42, 130, 218);
+    const struct {
+        const char* first;
+        int current, hovered;
+    } lists[] = {{"Points", 3, 5}, {"Default", 1, 4}};
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.first);
+        QComboBox* combo = comboStartingWith(QString::fromUtf8(list.first));
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        ASSERT_TRUE(waitUntil([view] { return view->isVisible(); }));
+
+        auto expectOnlyHighlighted = [&](int row) {
+            const QImage image = view->viewport()->grab().toImage();
+            for (int r = 0; r < combo->count(); ++r) {
+                const QRect item = view->visualRect(view->model()->index(r, 0));
+                const QColor background = image.pixelColor(item.left() + 1, item.center().y());
+                if (r != row) {
+                    EXPECT_NE(background.name(), highlight.name()) << "row " << r;
+                    continue;
+                }
+                EXPECT_EQ(background.name(), highlight.name()) << "row " << r;
+                EXPECT_GE(contrast(inkOf(image, item, background), background), 4.5) << "row " << r;
+            }
+        };
+        expectOnlyHighlighted(list.current);
+
+        // The pointer over another item moves the highlight there.
+        const QPoint over = view->visualRect(view->model()->index(list.hovered, 0)).center();
+        QMouseEvent move(QEvent::MouseMove, QPointF(over), QPointF(view->viewport()->mapToGlobal(over)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &move);
+        ASSERT_EQ(view->currentIndex().row(), list.hovered);
+        expectOnlyHighlighted(list.hovered);
+
+        combo->hidePopup();
+        EXPECT_EQ(combo->currentIndex(), list.current) << "hovering chooses nothing";
+    }
+}
+
+TEST_F(WindowLookTest, ValueLabelsShowTheWholeNumberAtEitherEndOfTheirRange)
+{
+    const struct {
+        const char* algorithm;
+        const char* parameter;
+        const char* atMaximum;
+        bool widened;
+    } rows[] = {
+        {"Random Scatter", "Count:", "10000.00", true},
+        {"Random Scatter", "Radius:", "5.00", false},
+        {"Julia Set 2D", "C Real:", "1.00", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.algorithm) + " " + row.parameter);
+        select(QString::fromUtf8(row.algorithm));
+        ParameterRow found{};
+        for (const ParameterRow& r : parameterRows())
+            if (r.name->text() == QString::fromUtf8(row.parameter))
+                found = r;
+        ASSERT_NE(found.slider, nullptr);
+        const QFontMetrics metrics = found.value->fontMetrics();
+        for (const int position : {0, 100}) {
+            found.slider->setValue(position);
+            const QString text = found.value->text();
+            EXPECT_GE(found.value->width(), metrics.horizontalAdvance(text)) << text.toStdString();
+        }
+        EXPECT_EQ(found.value->text(), QString::fromUtf8(row.atMaximum));
+        EXPECT_EQ(found.value->width() > 50, row.widened);
+        EXPECT_GE(found.value->width(), 50);
+    }
+    // Every row of a range with negative values still fits its minus sign.
+    select(QStringLiteral("Julia Set 2D"));
+    for (const ParameterRow& r : parameterRows()) {
+        r.slider->setValue(0);
+        EXPECT_GE(r.value->width(), r.value->fontMetrics().horizontalAdvance(r.value->text()))
+            << r.value->text().toStdString();
+    }
+}
+
+TEST_F(WindowLookTest, DisabledButtonsGreyTheirTextAndEnabledOnesKeepTheirColours)
+{
+    const QColor disabledText(127, 127, 127);
+    const struct {
+        const char* text;
+        QColor enabledText;
+    } buttons[] = {
+        {"Generate Mesh", Qt::white},
+        {"+ Add to Stack", QColor(0x4C, 0xAF, 0x50)},
+        {"⚡ Generate from Stack", Qt::white},
+        {"Save Mesh to File", Qt::white},
+    };
+    auto inkOfButton = [](QPushButton* b) {
+        const QImage image = b->grab().toImage();
+        const QColor background = image.pixelColor(3, image.height() / 2);
+        return inkOf(image, image.rect().adjusted(2, 2, -2, -2), background);
+    };
+    auto expectInk = [&](const char* when, bool enabled) {
+        for (const auto& b : buttons) {
+            QPushButton* button = this->button(QString::fromUtf8(b.text));
+            ASSERT_EQ(button->isEnabled(), enabled) << when << " " << b.text;
+            const QColor ink = inkOfButton(button);
+            const QColor expected = enabled ? b.enabledText : disabledText;
+            EXPECT_LE(distance(ink, expected), 12) << when << " " << b.text << ": " << ink.name().toStdString();
+        }
+    };
+    expectInk("at start", false);
+
+    for (const auto& b : buttons)
+        button(QString::fromUtf8(b.text))->setEnabled(true);
+    expectInk("enabled", true);
+
+    // The reset sets their style sheets again.
+    button(QStringLiteral("Reset All Settings"))->click();
+    expectInk("after a reset", false);
 }
 
 // ---- the real program ----------------------------------------------------
