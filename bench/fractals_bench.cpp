@@ -1,27 +1,13 @@
 // The fractal generators whose size grows fastest with their sliders, up to
 // the top of their ranges: the Menger sponge (20^n cubes), the branching tree
 // (up to 5^7 branches) and the fern (one sphere per point).
-#include "algorithms/AlgorithmLibrary.h"
-
-#include <benchmark/benchmark.h>
-
-#include <vector>
+#include "bench/GeneratorBench.h"
 
 namespace {
 
-using T = AlgorithmLibrary::AlgorithmType;
+using generatorbench::runGenerator;
 
-void runGenerator(benchmark::State& state, AlgorithmLibrary& library, T type,
-                  const std::vector<AlgorithmParameter>& params)
-{
-    size_t triangles = 0;
-    for (auto _ : state) {
-        Mesh mesh = library.generate(type, params);
-        triangles = mesh.triangles.size();
-        benchmark::DoNotOptimize(mesh.vertices.data());
-    }
-    state.counters["triangles"] = static_cast<double>(triangles);
-}
+using T = AlgorithmLibrary::AlgorithmType;
 
 // The catalogue defaults with parameter `position` set to the benchmark's argument.
 void runWithArgument(benchmark::State& state, T type, size_t position)
@@ -47,10 +33,7 @@ BENCHMARK(BM_FernIterations)->Arg(10000)->Arg(50000)->Unit(benchmark::kMilliseco
 void BM_BranchingTreeAtMaximums(benchmark::State& state)
 {
     AlgorithmLibrary library;
-    auto params = library.getAlgorithm(T::BranchingTree).parameters;
-    for (AlgorithmParameter& p : params)
-        p.value = p.max;
-    runGenerator(state, library, T::BranchingTree, params);
+    runGenerator(state, library, T::BranchingTree, generatorbench::atMaximums(library, T::BranchingTree));
 }
 BENCHMARK(BM_BranchingTreeAtMaximums)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 // throwing of Poisson Disk and Sphere Packing is at its slowest.
 #include "algorithms/AlgorithmLibrary.h"
 #include "algorithms/DartBoard.h"
+#include "bench/GeneratorBench.h"
 #include "geometry/PointCloudMeshing.h"
 #include "geometry/RandomDraws.h"
 
@@ -46,16 +47,7 @@ void sampleAtMaximum(benchmark::State& state)
 {
     AlgorithmLibrary library;
     const auto type = static_cast<AlgorithmLibrary::AlgorithmType>(state.range(0));
-    auto params = library.getAlgorithm(type).parameters;
-    for (AlgorithmParameter& p : params)
-        p.value = p.max;
-    size_t vertices = 0;
-    for (auto _ : state) {
-        Mesh mesh = library.generate(type, params);
-        vertices = mesh.vertices.size();
-        benchmark::DoNotOptimize(mesh.vertices.data());
-    }
-    state.counters["vertices"] = static_cast<double>(vertices);
+    generatorbench::runGenerator(state, library, type, generatorbench::atMaximums(library, type));
 }
 BENCHMARK(sampleAtMaximum)
     ->DenseRange(AlgorithmLibrary::PCRandomScatter, AlgorithmLibrary::PCICPAlign)

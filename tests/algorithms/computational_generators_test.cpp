@@ -17,18 +17,9 @@
 namespace {
 
 using namespace testparams;
+using namespace meshchecks;
 
 using T = AlgorithmLibrary::AlgorithmType;
-
-void expectSameMesh(const Mesh& a, const Mesh& b, const std::string& what)
-{
-    ASSERT_EQ(a.vertices.size(), b.vertices.size()) << what;
-    ASSERT_EQ(a.triangles.size(), b.triangles.size()) << what;
-    for (size_t i = 0; i < a.vertices.size(); ++i)
-        ASSERT_EQ(a.vertices[i].position, b.vertices[i].position) << what << " vertex " << i;
-    for (size_t t = 0; t < a.triangles.size(); ++t)
-        ASSERT_EQ(a.triangles[t], b.triangles[t]) << what << " triangle " << t;
-}
 
 TEST(ComputationalGenerators, CountsAtTheWindowsStartingValues)
 {
@@ -164,9 +155,11 @@ TEST(ComputationalGenerators, CellularAutomataSeedBallAndRule)
     EXPECT_TRUE(run({16, 3, 27, 27}).vertices.empty());
 
     // Grid Size is kept within 4..32; equal parameters give the same mesh every call.
-    expectSameMesh(run({40, 4, 4, 5}), run({32, 4, 4, 5}), "40 as 32");
-    expectSameMesh(run({2, 0, 4, 5}), run({4, 0, 4, 5}), "2 as 4");
-    expectSameMesh(run({16, 10, 4, 5}), run({16, 10, 4, 5}), "repeat");
+    EXPECT_TRUE(sameMesh(run({40, 4, 4, 5}), run({32, 4, 4, 5}),
+                         Positions | Triangles, FloatMatch::Values)) << "40 as 32";
+    EXPECT_TRUE(sameMesh(run({2, 0, 4, 5}), run({4, 0, 4, 5}), Positions | Triangles, FloatMatch::Values)) << "2 as 4";
+    EXPECT_TRUE(sameMesh(run({16, 10, 4, 5}), run({16, 10, 4, 5}),
+                         Positions | Triangles, FloatMatch::Values)) << "repeat";
     EXPECT_EQ(run({16, 10, 4, 5}).vertices.size(), 464u * 24u);
 }
 
@@ -202,8 +195,8 @@ TEST(ComputationalGenerators, VoronoiSurfaceColumns)
     EXPECT_EQ(m.triangles[0], (Triangle{0, 2, 1}));
     EXPECT_EQ(m.triangles[2], (Triangle{4, 5, 6}));
 
-    expectSameMesh(run({1, 5, 1}), run({3, 5, 1}), "1 as 3");
-    expectSameMesh(m, run({20, 5, 1}), "repeat");
+    EXPECT_TRUE(sameMesh(run({1, 5, 1}), run({3, 5, 1}), Positions | Triangles, FloatMatch::Values)) << "1 as 3";
+    EXPECT_TRUE(sameMesh(m, run({20, 5, 1}), Positions | Triangles, FloatMatch::Values)) << "repeat";
     // A zero size would divide zero by zero for every column.
     EXPECT_TRUE(meshchecks::wellFormed(run({20, 0, 1})));
 }

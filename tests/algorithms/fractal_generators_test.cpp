@@ -16,6 +16,7 @@ Mesh AlgorithmLibrary_OLD_generateFracMandelbulb(const std::vector<AlgorithmPara
 namespace {
 
 using namespace testparams;
+using namespace meshchecks;
 
 using T = AlgorithmLibrary::AlgorithmType;
 
@@ -25,17 +26,6 @@ std::string label(const AlgorithmLibrary& library, const Counts& c)
     for (float v : c.values)
         s += " " + std::to_string(v);
     return s;
-}
-
-void expectSameMesh(const Mesh& a, const Mesh& b)
-{
-    ASSERT_EQ(a.vertices.size(), b.vertices.size());
-    ASSERT_EQ(a.triangles.size(), b.triangles.size());
-    for (size_t i = 0; i < a.vertices.size(); ++i) {
-        EXPECT_EQ(a.vertices[i].position, b.vertices[i].position) << "vertex " << i;
-        EXPECT_EQ(a.vertices[i].normal, b.vertices[i].normal) << "vertex " << i;
-    }
-    EXPECT_EQ(a.triangles, b.triangles);
 }
 
 // Branch cylinders have 6 sides (30 vertices, 24 triangles), plant segments 8 (38, 32);
@@ -136,8 +126,9 @@ TEST(FractalGenerators, LSystemPlantStacksTiltedSegments)
 {
     AlgorithmLibrary library;
     // One iteration is the base cylinder, builder normals and all.
-    expectSameMesh(library.generate(T::LSystemPlant, withValues(library, T::LSystemPlant, {1, 25, 0.7f, 0.1f})),
-                   MeshGenerator::createCylinder(0.1f, 1.0f, 8));
+    EXPECT_TRUE(sameMesh(library.generate(T::LSystemPlant, withValues(library, T::LSystemPlant, {1, 25, 0.7f, 0.1f})),
+                         MeshGenerator::createCylinder(0.1f, 1.0f, 8),
+                         Positions | Normals | Triangles, FloatMatch::Values));
 
     // Segment k is 0.7^k tall, turned by k·α about X and raised by k.
     const Mesh plant = library.generate(T::LSystemPlant, withValues(library, T::LSystemPlant, {3, 30, 0.5f, 0.2f}));
@@ -229,7 +220,9 @@ TEST(FractalGenerators, ImplicitJuliaSurface)
     EXPECT_GE(lo.x, -2.0f);
     EXPECT_LE(hi.x, 2.0f);
     // Iterations is not read: the field always runs ten steps.
-    expectSameMesh(a, library.generate(T::FracJulia3D, withValues(library, T::FracJulia3D, {0.285f, 0.01f, 24, 20})));
+    EXPECT_TRUE(sameMesh(a,
+                         library.generate(T::FracJulia3D, withValues(library, T::FracJulia3D, {0.285f, 0.01f, 24, 20})),
+                         Positions | Normals | Triangles, FloatMatch::Values));
     EXPECT_NE(library.generate(T::FracJulia3D, withValues(library, T::FracJulia3D, {-0.6f, 0.3f, 24, 5})).vertices.size(),
               a.vertices.size());
 }
@@ -263,10 +256,12 @@ TEST(FractalGenerators, CubeGridsSitWhereTheyShould)
     EXPECT_VEC3_NEAR(hi, Vec3(1.5f, 1.5f, 1.5f), 1e-5f);
 
     // Mandelbrot 3D hands truncated counts to the builder.
-    expectSameMesh(library.generate(T::FracMandelbrot3D, withValues(library, T::FracMandelbrot3D, {6.9f, 1.5f, 4.9f})),
-                   FractalGenerators::mandelbrot3D(6, 1.5f, 4));
-    expectSameMesh(library.generate(T::FracKochSnowflake, withValues(library, T::FracKochSnowflake, {2.7f, 1.5f, 0.2f})),
-                   FractalGenerators::kochSnowflake3D(2, 1.5f, 0.2f));
+    EXPECT_TRUE(sameMesh(library.generate(T::FracMandelbrot3D, withValues(library, T::FracMandelbrot3D, {6.9f, 1.5f, 4.9f})),
+                         FractalGenerators::mandelbrot3D(6, 1.5f, 4),
+                         Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(library.generate(T::FracKochSnowflake, withValues(library, T::FracKochSnowflake, {2.7f, 1.5f, 0.2f})),
+                         FractalGenerators::kochSnowflake3D(2, 1.5f, 0.2f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
 }
 
 TEST(FractalGenerators, SierpinskiTriangleLiesFlatInXZ)
@@ -294,8 +289,9 @@ TEST(FractalGenerators, SierpinskiTriangleLiesFlatInXZ)
     const Mesh two = library.generate(T::FracSierpinski, withValues(library, T::FracSierpinski, {2, S, 0}));
     EXPECT_EQ(two.vertices[0].position, Vec3(-S, 0, 0));
     EXPECT_EQ(two.vertices[1].position, Vec3(-S * 0.5f, 0, 0));
-    expectSameMesh(library.generate(T::FracSierpinski, withValues(library, T::FracSierpinski, {2, S, 0.6f})),
-                   FractalGenerators::sierpinskiTetrahedron(2, S));
+    EXPECT_TRUE(sameMesh(library.generate(T::FracSierpinski, withValues(library, T::FracSierpinski, {2, S, 0.6f})),
+                         FractalGenerators::sierpinskiTetrahedron(2, S),
+                         Positions | Normals | Triangles, FloatMatch::Values));
 }
 
 TEST(FractalGenerators, DragonCurveFoldsInTheXZPlane)

@@ -14,25 +14,9 @@
 namespace {
 
 using namespace testparams;
+using namespace meshchecks;
 
 using T = AlgorithmLibrary::AlgorithmType;
-
-void expectSamePositions(const Mesh& a, const Mesh& b)
-{
-    ASSERT_EQ(a.vertices.size(), b.vertices.size());
-    for (size_t i = 0; i < a.vertices.size(); ++i)
-        ASSERT_EQ(a.vertices[i].position, b.vertices[i].position) << "vertex " << i;
-}
-
-bool samePositions(const Mesh& a, const Mesh& b)
-{
-    if (a.vertices.size() != b.vertices.size())
-        return false;
-    for (size_t i = 0; i < a.vertices.size(); ++i)
-        if (!(a.vertices[i].position == b.vertices[i].position))
-            return false;
-    return true;
-}
 
 Mesh withComputedNormals(Mesh m)
 {
@@ -167,7 +151,7 @@ TEST(ModifierGenerators, NeutralValuesOnlyRecomputeNormals)
     for (const Neutral& c : cases) {
         SCOPED_TRACE(library.getAlgorithm(c.type).name);
         const Mesh m = library.generate(c.type, withValues(library, c.type, c.values));
-        expectSamePositions(m, c.base);
+        EXPECT_TRUE(sameMesh(m, c.base, Positions, FloatMatch::Values));
         EXPECT_EQ(m.triangles, c.base.triangles);
         const Mesh expected = withComputedNormals(c.base);
         for (size_t i = 0; i < m.vertices.size(); ++i)
@@ -286,8 +270,8 @@ TEST(ModifierGenerators, DisplacementsAlongTheNormals)
     const Mesh a = library.generate(T::ModNoise, withValues(library, T::ModNoise, {0.3f, 7}));
     const Mesh b = library.generate(T::ModNoise, withValues(library, T::ModNoise, {0.3f, 7.9f}));
     const Mesh c = library.generate(T::ModNoise, withValues(library, T::ModNoise, {0.3f, 8}));
-    expectSamePositions(a, b);
-    EXPECT_FALSE(samePositions(a, c));
+    EXPECT_TRUE(sameMesh(a, b, Positions, FloatMatch::Values));
+    EXPECT_FALSE(sameMesh(a, c, Positions, FloatMatch::Values));
     const Mesh sphere = withComputedNormals(MeshGenerator::createSphere(1, 32, 16));
     for (size_t i = 0; i < sphere.vertices.size(); ++i) {
         const Vertex& v = sphere.vertices[i];
@@ -312,7 +296,7 @@ TEST(ModifierGenerators, DisplacementsAlongTheNormals)
                                                       : withValues(library, type, {0.5f, 3});
         const Mesh first = library.generate(type, params);
         const Mesh second = library.generate(type, params);
-        EXPECT_FALSE(samePositions(first, second));
+        EXPECT_FALSE(sameMesh(first, second, Positions, FloatMatch::Values));
         const int n = type == T::ModPerlinNoise ? 8 : 32;
         const Mesh plane = MeshGenerator::createPlane(4, 4, n, n);
         for (size_t i = 0; i < plane.vertices.size(); ++i) {
@@ -324,8 +308,8 @@ TEST(ModifierGenerators, DisplacementsAlongTheNormals)
 
     // Laplacian Relax continues the C library's sequence: two calls differ.
     const auto relax = withValues(library, T::ModLaplacianRelax, {5, 0.5f});
-    EXPECT_FALSE(samePositions(library.generate(T::ModLaplacianRelax, relax),
-                               library.generate(T::ModLaplacianRelax, relax)));
+    EXPECT_FALSE(sameMesh(library.generate(T::ModLaplacianRelax, relax), library.generate(T::ModLaplacianRelax, relax),
+                          Positions, FloatMatch::Values));
 }
 
 TEST(ModifierGenerators, CopiesArePlacedAsTold)
@@ -463,7 +447,7 @@ TEST(ModifierGenerators, OptimiserDemonstrations)
     const auto none = withValues(library, T::ModNSGAIIOptimize, {30, 0, 5});
     const Mesh a = library.generate(T::ModNSGAIIOptimize, none);
     const Mesh b = library.generate(T::ModNSGAIIOptimize, none);
-    expectSamePositions(a, b);
+    EXPECT_TRUE(sameMesh(a, b, Positions, FloatMatch::Values));
     const size_t equator = 8 * 17;
     const Vertex& v = sphere.vertices[equator];
     ASSERT_NEAR(v.position.x, 2.0f, 1e-6f);
@@ -474,7 +458,7 @@ TEST(ModifierGenerators, OptimiserDemonstrations)
     for (T type : {T::ModCMAESOptimize, T::ModNSGAIIOptimize, T::ModRBFOptimize}) {
         SCOPED_TRACE(library.getAlgorithm(type).name);
         const Mesh m = library.generate(type, asSliders(library.getAlgorithm(type).parameters));
-        EXPECT_FALSE(samePositions(m, sphere));
+        EXPECT_FALSE(sameMesh(m, sphere, Positions, FloatMatch::Values));
         EXPECT_TRUE(meshchecks::wellFormed(m));
     }
     const float smoothness = 2;

@@ -12,22 +12,9 @@
 namespace {
 
 using namespace testparams;
+using namespace meshchecks;
 
 using T = AlgorithmLibrary::AlgorithmType;
-
-::testing::AssertionResult sameMesh(const Mesh& a, const Mesh& b)
-{
-    if (a.vertices.size() != b.vertices.size() || a.triangles != b.triangles)
-        return ::testing::AssertionFailure() << "layouts differ: " << a.vertices.size() << " vs "
-                                             << b.vertices.size() << " vertices";
-    for (size_t i = 0; i < a.vertices.size(); ++i) {
-        const Vertex& u = a.vertices[i];
-        const Vertex& v = b.vertices[i];
-        if (!(u.position == v.position) || !(u.normal == v.normal) || u.uv[0] != v.uv[0] || u.uv[1] != v.uv[1])
-            return ::testing::AssertionFailure() << "vertex " << i << " differs";
-    }
-    return ::testing::AssertionSuccess();
-}
 
 TEST(PrimitiveGenerators, CountsAtTheSlidersDefaults)
 {
@@ -124,7 +111,9 @@ TEST(PrimitiveGenerators, WrappersPassTheirArgumentsInOrder)
     AlgorithmLibrary library;
     for (const Row& row : rows) {
         const Mesh m = library.generate(row.type, withValues(library, row.type, row.values));
-        EXPECT_TRUE(sameMesh(m, row.expected())) << library.getAlgorithm(row.type).name;
+        EXPECT_TRUE(sameMesh(m,
+                             row.expected(),
+                             Positions | Normals | Uvs | Triangles, FloatMatch::Values)) << library.getAlgorithm(row.type).name;
     }
 }
 
@@ -207,7 +196,7 @@ TEST(PrimitiveGenerators, GeodesicDomeLiesOnItsRadiusAndIgnoresFrequency)
 
     const Mesh a = library.generate(T::GeodesicDome, withValues(library, T::GeodesicDome, {2.5f, 3, 1}));
     const Mesh b = library.generate(T::GeodesicDome, withValues(library, T::GeodesicDome, {2.5f, 3, 9}));
-    EXPECT_TRUE(sameMesh(a, b));
+    EXPECT_TRUE(sameMesh(a, b, Positions | Normals | Uvs | Triangles, FloatMatch::Values));
     EXPECT_EQ(a.vertices.size(), 642u);
     for (const Vertex& v : a.vertices) {
         EXPECT_NEAR(v.position.length(), 2.5f, 1e-5f);

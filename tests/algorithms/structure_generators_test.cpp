@@ -25,23 +25,6 @@ constexpr size_t kSph168V = 153, kSph168T = 256;
 constexpr size_t kTorusV = 561, kTorusT = 1024; // torus of 32 x 16
 constexpr size_t kPipeV = kCyl8V + kSph86V, kPipeT = kCyl8T + kSph86T;
 
-struct Counts {
-    T type;
-    std::vector<float> values; // leading parameters; the rest keep their defaults
-    size_t vertices;
-    size_t triangles;
-    const char* why;
-};
-
-void expectCounts(const Counts& c, const Mesh& m)
-{
-    SCOPED_TRACE(c.why);
-    EXPECT_EQ(m.vertices.size(), c.vertices);
-    EXPECT_EQ(m.triangles.size(), c.triangles);
-    EXPECT_TRUE(meshchecks::wellFormed(m));
-    EXPECT_TRUE(meshchecks::normalsUnitOrZero(m));
-}
-
 // Centre of a sphere part of `rings` rings and `segments` segments whose
 // vertices start at `first`: the midpoint of its two poles.
 Vec3 sphereCentre(const Mesh& m, size_t first, int segments, int rings)

@@ -86,17 +86,6 @@ inline AlgorithmLibrary::AlgorithmType typeOf(const QString& displayName)
     return AlgorithmLibrary::PrimSphere;
 }
 
-inline bool sameMesh(const Mesh& a, const Mesh& b)
-{
-    if (a.vertices.size() != b.vertices.size() || a.triangles != b.triangles || a.name != b.name)
-        return false;
-    for (std::size_t i = 0; i < a.vertices.size(); ++i) {
-        if (!(a.vertices[i].position == b.vertices[i].position))
-            return false;
-    }
-    return true;
-}
-
 struct ParameterRow {
     QLabel* name;
     QSlider* slider;

@@ -5,6 +5,7 @@
 
 #include "app/WindowFixture.h"
 #include "app/WindowStyle.h"
+#include "support/MeshChecks.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -17,6 +18,7 @@
 namespace {
 
 using namespace windowtest;
+using namespace meshchecks;
 
 class MainWindowTest : public WindowFixture {};
 
@@ -223,7 +225,7 @@ TEST_F(MainWindowTest, SelectingARowGeneratesFromTheTruncatedDefaults)
 
         const Mesh expected = library.generate(type, truncatedDefaults(library, type));
         EXPECT_EQ(window->windowTitle(), countedTitle(expected));
-        EXPECT_TRUE(sameMesh(viewport->mesh, expected));
+        EXPECT_TRUE(sameMesh(viewport->mesh, expected, Positions | Triangles | Name, FloatMatch::Values));
 
         const auto& parameters = library.getAlgorithm(type).parameters;
         const std::vector<ParameterRow> rows = parameterRows();
@@ -271,7 +273,8 @@ TEST_F(MainWindowTest, SphereStartsOnTheStepsBelowItsDefaults)
     parameters[1].value = 0.57f * 56.0f + 8.0f;
     EXPECT_NEAR(parameters[0].value, 0.982f, 1e-6f);
     EXPECT_NEAR(parameters[1].value, 39.92f, 1e-5f);
-    EXPECT_TRUE(sameMesh(viewport->mesh, library.generate(AlgorithmLibrary::PrimSphere, parameters)));
+    EXPECT_TRUE(sameMesh(viewport->mesh, library.generate(AlgorithmLibrary::PrimSphere, parameters),
+                         Positions | Triangles | Name, FloatMatch::Values));
     if (!viewport->mesh.vertices.empty()) {
         EXPECT_NE(viewport->mesh.vertices.size(), library.generate(AlgorithmLibrary::PrimSphere, defaults).vertices.size());
     }
@@ -339,14 +342,14 @@ TEST_F(MainWindowTest, EverySliderStepRegeneratesFromAllSliders)
         AlgorithmParameter& p = parameters[step.row];
         p.value = sliderValue(step.position, p.min, p.max);
         const Mesh expected = library.generate(AlgorithmLibrary::PrimSphere, parameters);
-        EXPECT_TRUE(sameMesh(viewport->mesh, expected));
+        EXPECT_TRUE(sameMesh(viewport->mesh, expected, Positions | Triangles | Name, FloatMatch::Values));
         EXPECT_EQ(window->windowTitle(), countedTitle(expected));
     }
 
     // Back on the start positions: the first mesh again, not the catalogue default's.
     parameterRows()[0].slider->setValue(18);
     parameterRows()[1].slider->setValue(57);
-    EXPECT_TRUE(sameMesh(viewport->mesh, first));
+    EXPECT_TRUE(sameMesh(viewport->mesh, first, Positions | Triangles | Name, FloatMatch::Values));
 }
 
 TEST_F(MainWindowTest, GenerateMeshRegeneratesFromTheCurrentPositions)
@@ -357,7 +360,7 @@ TEST_F(MainWindowTest, GenerateMeshRegeneratesFromTheCurrentPositions)
     markViewportMesh();
     button(QStringLiteral("Generate Mesh"))->click();
     ASSERT_TRUE(viewportWasGivenAMesh());
-    EXPECT_TRUE(sameMesh(viewport->mesh, afterStep));
+    EXPECT_TRUE(sameMesh(viewport->mesh, afterStep, Positions | Triangles | Name, FloatMatch::Values));
 }
 
 TEST_F(MainWindowTest, ARowOutlivesASelectionMadeWhileItsSliderIsStillSignalling)
@@ -406,7 +409,7 @@ TEST_F(MainWindowTest, ASelectionArrivingDuringAGenerationWins)
     flushDeferredDeletes();
 
     const Mesh cube = library.generate(AlgorithmLibrary::PrimCube, truncatedDefaults(library, AlgorithmLibrary::PrimCube));
-    EXPECT_TRUE(sameMesh(viewport->mesh, cube));
+    EXPECT_TRUE(sameMesh(viewport->mesh, cube, Positions | Triangles | Name, FloatMatch::Values));
     EXPECT_EQ(window->windowTitle(), countedTitle(cube));
     EXPECT_EQ(parameterRows().size(), library.getAlgorithm(AlgorithmLibrary::PrimCube).parameters.size());
 }

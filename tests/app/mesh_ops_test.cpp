@@ -15,6 +15,7 @@
 namespace {
 
 using namespace windowtest;
+using namespace meshchecks;
 
 struct SeenBox {
     QString title;
@@ -61,18 +62,6 @@ protected:
     QTimer closer;
     std::vector<SeenBox> boxes;
 };
-
-void expectSameGeometry(const Mesh& actual, const Mesh& expected, float tolerance = 1e-5f)
-{
-    ASSERT_EQ(actual.vertices.size(), expected.vertices.size());
-    EXPECT_EQ(actual.triangles, expected.triangles);
-    EXPECT_EQ(actual.name, expected.name);
-    for (std::size_t i = 0; i < actual.vertices.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_VEC3_NEAR(actual.vertices[i].position, expected.vertices[i].position, tolerance);
-        EXPECT_VEC3_NEAR(actual.vertices[i].normal, expected.vertices[i].normal, tolerance);
-    }
-}
 
 // The loft band the window builds: eight points on the unit circle at y = 0,
 // eight on the circle of radius 0.5 at y = 2.
@@ -177,7 +166,8 @@ TEST_F(MeshOpsTest, MarchingCubesMeshesASphereOfRadiusTwo)
     const Mesh surface = after("onMarchingCubes");
     const SDFEngine radiusTwo([](const Vec3& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) - 2.0f; },
                               Vec3(-5.0f, -5.0f, -5.0f), Vec3(5.0f, 5.0f, 5.0f));
-    expectSameGeometry(surface, MeshGenerator::marchingCubes(radiusTwo, 32));
+    EXPECT_TRUE(nearMesh(surface, MeshGenerator::marchingCubes(radiusTwo, 32),
+                         Positions | Normals | Triangles | Name, 1e-5f));
     ASSERT_FALSE(surface.vertices.empty());
     for (const Vertex& v : surface.vertices)
         EXPECT_NEAR(v.position.length(), 2.0f, 10.0f / 32.0f); // within one cell of the sphere
@@ -205,7 +195,7 @@ TEST_F(MeshOpsTest, UnionsAppendAPlacedSphereAfterTheMesh)
         Mesh expected = before;
         expected.merge(sphere);
         // The old vertices keep their indices, positions and normals.
-        expectSameGeometry(joined, expected);
+        EXPECT_TRUE(nearMesh(joined, expected, Positions | Normals | Triangles | Name, 1e-5f));
         EXPECT_EQ(window->windowTitle(), countedTitle(joined));
     }
 }
@@ -246,7 +236,7 @@ TEST_F(MeshOpsTest, SubdivideInterpolatesAndExtrudeAddsAnOffsetCopy)
     Mesh expected = before;
     MeshGenerator::subdivide(expected, 1);
     // Normals come from the subdivision; they are not recomputed.
-    expectSameGeometry(after("onSubdivide"), expected, 0.0f);
+    EXPECT_TRUE(nearMesh(after("onSubdivide"), expected, Positions | Normals | Triangles | Name, 0.0f));
     EXPECT_EQ(window->windowTitle(), countedTitle(expected));
 
     const Mesh extruded = after("onExtrude");
@@ -288,7 +278,7 @@ TEST_F(MeshOpsTest, TwistAndBendRotateByHeight)
             v.position = row.move(v.position);
         expected.computeNormals();
         const Mesh moved = after(row.slot);
-        expectSameGeometry(moved, expected);
+        EXPECT_TRUE(nearMesh(moved, expected, Positions | Normals | Triangles | Name, 1e-5f));
         EXPECT_EQ(window->windowTitle(), countedTitle(moved));
     }
 }
@@ -311,7 +301,7 @@ TEST_F(MeshOpsTest, SmoothAveragesListNeighboursInPlaceAndShrinks)
     }
     expected.computeNormals();
     const Mesh smoothed = after("onSmooth");
-    expectSameGeometry(smoothed, expected);
+    EXPECT_TRUE(nearMesh(smoothed, expected, Positions | Normals | Triangles | Name, 1e-5f));
     // The end vertices lose weight, so the band draws in.
     EXPECT_LT(smoothed.vertices.front().position.length(), before.vertices.front().position.length());
     EXPECT_LT(smoothed.vertices.back().position.length(), before.vertices.back().position.length());
@@ -337,7 +327,7 @@ TEST_F(MeshOpsTest, AnimatorDeformationsRunAtTheCurrentTime)
         SCOPED_TRACE(row.slot);
         Mesh expected = after("onLathe");
         row.apply(expected, 0.0f);
-        expectSameGeometry(after(row.slot), expected);
+        EXPECT_TRUE(nearMesh(after(row.slot), expected, Positions | Normals | Triangles | Name, 1e-5f));
         EXPECT_EQ(window->windowTitle(), countedTitle(expected));
     }
 }
@@ -354,14 +344,14 @@ TEST_F(MeshOpsTest, TimerTicksShowAFreshWaveAndLeaveTheMeshAlone)
         // Applied to the unchanged mesh each time, so the waves don't add up.
         Mesh expected = before;
         animator.animateWave(expected, time, 0.3f, 2.0f);
-        expectSameGeometry(viewport->mesh, expected);
+        EXPECT_TRUE(nearMesh(viewport->mesh, expected, Positions | Normals | Triangles | Name, 1e-5f));
         EXPECT_EQ(window->windowTitle(), title);
     }
 
     // A deformation now starts from the mesh before the ticks, at their time.
     Mesh expected = before;
     animator.animatePulse(expected, time, 0.3f);
-    expectSameGeometry(after("onApplyPulse"), expected);
+    EXPECT_TRUE(nearMesh(after("onApplyPulse"), expected, Positions | Normals | Triangles | Name, 1e-5f));
 }
 
 // ---- limits and interleaving -----------------------------------------------
@@ -402,9 +392,9 @@ TEST_F(MeshOpsTest, OperationsArrivingDuringARunningComputationAreRefused)
     const Mesh subdivided = after("onSubdivide");
     Mesh expected = loft;
     MeshGenerator::subdivide(expected, 1);
-    expectSameGeometry(subdivided, expected, 0.0f);
+    EXPECT_TRUE(nearMesh(subdivided, expected, Positions | Normals | Triangles | Name, 0.0f));
     QCoreApplication::processEvents(); // nothing left over
-    expectSameGeometry(viewport->mesh, expected, 0.0f);
+    EXPECT_TRUE(nearMesh(viewport->mesh, expected, Positions | Normals | Triangles | Name, 0.0f));
     EXPECT_EQ(window->windowTitle(), countedTitle(expected));
 
     // The same while a stack evaluation lets events run: the stack's mesh is shown.
@@ -413,7 +403,7 @@ TEST_F(MeshOpsTest, OperationsArrivingDuringARunningComputationAreRefused)
     button(QStringLiteral("+ Add to Stack"))->click();
     QCoreApplication::processEvents();
     const Mesh cube = library.generate(AlgorithmLibrary::PrimCube, truncatedDefaults(library, AlgorithmLibrary::PrimCube));
-    expectSameGeometry(viewport->mesh, cube);
+    EXPECT_TRUE(nearMesh(viewport->mesh, cube, Positions | Normals | Triangles | Name, 1e-5f));
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -15,6 +15,7 @@
 namespace {
 
 using namespace windowtest;
+using namespace meshchecks;
 using T = AlgorithmLibrary::AlgorithmType;
 
 class StackTest : public WindowFixture {
@@ -99,7 +100,7 @@ TEST_F(StackTest, RowsAndTitleFollowTheEntries)
     EXPECT_EQ(stackList->count(), 0);
     EXPECT_EQ(stackGroup()->title(), QStringLiteral("Algorithm Stack"));
     EXPECT_FALSE(fromStack()->isEnabled());
-    EXPECT_TRUE(sameMesh(viewport->mesh, shown));
+    EXPECT_TRUE(sameMesh(viewport->mesh, shown, Positions | Triangles | Name, FloatMatch::Values));
 }
 
 TEST_F(StackTest, ModifierAfterACubeGivesItsCounts)
@@ -174,7 +175,7 @@ TEST_F(StackTest, MorphAtTheEndsGivesEitherMesh)
     const Mesh second = library.generate(T::PrimTorus, atMaximum(library, T::PrimTorus));
 
     // At 100 the replacing entry's own mesh, name included.
-    ASSERT_TRUE(sameMesh(viewport->mesh, second));
+    ASSERT_TRUE(sameMesh(viewport->mesh, second, Positions | Triangles | Name, FloatMatch::Values));
 
     // At 0 the previous positions on the previous (subdivided) triangles, named "Mesh".
     morphSlider()->setValue(0);
@@ -313,7 +314,7 @@ TEST_F(StackTest, AStackThatWouldExhaustMemoryIsRefused)
     add()->click();
     ASSERT_TRUE(waitUntil([this] { return !seenBoxes.isEmpty(); }));
     EXPECT_TRUE(seenBoxes.back().contains(QStringLiteral("million")));
-    EXPECT_TRUE(sameMesh(viewport->mesh, before));
+    EXPECT_TRUE(sameMesh(viewport->mesh, before, Positions | Triangles | Name, FloatMatch::Values));
     EXPECT_EQ(window->windowTitle(), titleBefore);
     EXPECT_EQ(stackList->count(), 3);
     expectConsistent();

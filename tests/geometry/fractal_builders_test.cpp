@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace meshchecks;
+
 float triangleArea(const Mesh& m, const Triangle& t)
 {
     const Vec3& a = m.vertices[t.i0].position;
@@ -36,21 +38,12 @@ Vec3 blockCentre(const Mesh& m, size_t k, size_t size)
     return sum * (1.0f / static_cast<float>(size));
 }
 
-void expectSameMesh(const Mesh& a, const Mesh& b)
-{
-    ASSERT_EQ(a.vertices.size(), b.vertices.size());
-    ASSERT_EQ(a.triangles.size(), b.triangles.size());
-    for (size_t i = 0; i < a.vertices.size(); ++i) {
-        EXPECT_EQ(a.vertices[i].position, b.vertices[i].position) << "vertex " << i;
-        EXPECT_EQ(a.vertices[i].normal, b.vertices[i].normal) << "vertex " << i;
-    }
-    EXPECT_EQ(a.triangles, b.triangles);
-}
-
 TEST(FractalBuilders, SierpinskiTetrahedronKeepsThreeCornersOfEveryFace)
 {
-    expectSameMesh(FractalGenerators::sierpinskiTetrahedron(0, 1.5f), MeshGenerator::createTetrahedron(1.5f));
-    expectSameMesh(FractalGenerators::sierpinskiTetrahedron(-2, 1.5f), MeshGenerator::createTetrahedron(1.5f));
+    EXPECT_TRUE(sameMesh(FractalGenerators::sierpinskiTetrahedron(0, 1.5f), MeshGenerator::createTetrahedron(1.5f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(FractalGenerators::sierpinskiTetrahedron(-2, 1.5f), MeshGenerator::createTetrahedron(1.5f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
 
     const Mesh base = MeshGenerator::createTetrahedron(1.5f);
     const float baseArea = totalArea(base);
@@ -161,8 +154,10 @@ TEST(FractalBuilders, KochRibbonCountsAndBumps)
 TEST(FractalBuilders, PlaceholdersStandInForTheirShapes)
 {
     // The dragon stand-in is a plane whatever the iterations.
-    expectSameMesh(FractalGenerators::dragoncurve3D(9, 2.0f), MeshGenerator::createPlane(2.0f, 2.0f, 16, 16));
-    expectSameMesh(FractalGenerators::dragoncurve3D(0, 2.0f), FractalGenerators::dragoncurve3D(9, 2.0f));
+    EXPECT_TRUE(sameMesh(FractalGenerators::dragoncurve3D(9, 2.0f), MeshGenerator::createPlane(2.0f, 2.0f, 16, 16),
+                         Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(FractalGenerators::dragoncurve3D(0, 2.0f), FractalGenerators::dragoncurve3D(9, 2.0f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
 
     // The sponge stand-in subdivides a cube and removes nothing.
     struct Row {
@@ -179,8 +174,10 @@ TEST(FractalBuilders, PlaceholdersStandInForTheirShapes)
 
     // The Julia stand-in is the Mandelbrot grid over -2..2 and ignores c.
     const Mesh julia = FractalGenerators::julia3D({0.3f, -0.5f}, 6, 4);
-    expectSameMesh(julia, FractalGenerators::mandelbrot3D(6, 2.0f, 4));
-    expectSameMesh(julia, FractalGenerators::julia3D({-0.8f, 0.1f}, 6, 4));
+    EXPECT_TRUE(sameMesh(julia, FractalGenerators::mandelbrot3D(6, 2.0f, 4),
+                         Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(julia, FractalGenerators::julia3D({-0.8f, 0.1f}, 6, 4),
+                         Positions | Normals | Triangles, FloatMatch::Values));
 }
 
 TEST(GearBuilders, SpurGearIsARingOfRimPoints)
@@ -202,22 +199,34 @@ TEST(GearBuilders, SpurGearIsARingOfRimPoints)
 
     EXPECT_TRUE(GearGenerator::createSpurGear(0, 1.0f, 0.0f, 20.0f).vertices.empty());
     EXPECT_TRUE(GearGenerator::createSpurGear(-4, 1.0f, 0.0f, 20.0f).vertices.empty());
-    expectSameMesh(GearGenerator::createSpurGear(12, 2.0f, 0.0f, 20.0f), GearGenerator::createSpurGear(12, 2.0f, 0.0f, 5.0f));
+    EXPECT_TRUE(sameMesh(GearGenerator::createSpurGear(12, 2.0f, 0.0f, 20.0f),
+                         GearGenerator::createSpurGear(12, 2.0f, 0.0f, 5.0f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
 }
 
 TEST(GearBuilders, OtherGearsReuseSimpleShapes)
 {
     // The bevel is the spur outline at the height of its last argument.
-    expectSameMesh(GearGenerator::createBevelGear(12, 0.5f, 45.0f, 0.8f),
-                   GearGenerator::createSpurGear(12, 0.5f, 0.8f, 20.0f));
-    expectSameMesh(GearGenerator::createBevelGear(12, 0.5f, 10.0f, 0.8f),
-                   GearGenerator::createBevelGear(12, 0.5f, 45.0f, 0.8f));
+    EXPECT_TRUE(sameMesh(GearGenerator::createBevelGear(12, 0.5f, 45.0f, 0.8f),
+                         GearGenerator::createSpurGear(12, 0.5f, 0.8f, 20.0f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(GearGenerator::createBevelGear(12, 0.5f, 10.0f, 0.8f),
+                         GearGenerator::createBevelGear(12, 0.5f, 45.0f, 0.8f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
     // The planetary system is only its sun.
-    expectSameMesh(GearGenerator::createPlanetaryGearSystem(18, 9, 3), GearGenerator::createSpurGear(18, 1.0f, 0.5f, 20.0f));
-    expectSameMesh(GearGenerator::createPlanetaryGearSystem(18, 30, 5), GearGenerator::createPlanetaryGearSystem(18, 9, 3));
+    EXPECT_TRUE(sameMesh(GearGenerator::createPlanetaryGearSystem(18, 9, 3),
+                         GearGenerator::createSpurGear(18, 1.0f, 0.5f, 20.0f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(GearGenerator::createPlanetaryGearSystem(18, 30, 5),
+                         GearGenerator::createPlanetaryGearSystem(18, 9, 3),
+                         Positions | Normals | Triangles, FloatMatch::Values));
     // The worm is a cylinder of the given diameter.
-    expectSameMesh(GearGenerator::createWormGear(1.0f, 2, 3.0f, 4.0f), MeshGenerator::createCylinder(1.5f, 4.0f, 32));
-    expectSameMesh(GearGenerator::createWormGear(7.0f, 9, 3.0f, 4.0f), GearGenerator::createWormGear(1.0f, 2, 3.0f, 4.0f));
+    EXPECT_TRUE(sameMesh(GearGenerator::createWormGear(1.0f, 2, 3.0f, 4.0f),
+                         MeshGenerator::createCylinder(1.5f, 4.0f, 32),
+                         Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(GearGenerator::createWormGear(7.0f, 9, 3.0f, 4.0f),
+                         GearGenerator::createWormGear(1.0f, 2, 3.0f, 4.0f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace meshchecks;
+
 namespace mc = marchingcubes;
 
 // ---- tables ----------------------------------------------------------------
@@ -259,34 +261,6 @@ Mesh literalMarchingCubes(const SDFEngine& field, int res)
     return mesh;
 }
 
-bool sameBits(const Vec3& a, const Vec3& b)
-{
-    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
-           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
-           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z);
-}
-
-::testing::AssertionResult bitIdentical(const Mesh& a, const Mesh& b)
-{
-    if (a.name != b.name)
-        return ::testing::AssertionFailure() << "names " << a.name << " and " << b.name;
-    if (a.vertices.size() != b.vertices.size() || a.triangles.size() != b.triangles.size())
-        return ::testing::AssertionFailure() << a.vertices.size() << "/" << a.triangles.size() << " vertices/triangles against "
-                                             << b.vertices.size() << "/" << b.triangles.size();
-    for (size_t i = 0; i < a.vertices.size(); ++i) {
-        const Vertex& u = a.vertices[i];
-        const Vertex& v = b.vertices[i];
-        if (!sameBits(u.position, v.position) || !sameBits(u.normal, v.normal) || !sameBits(u.color, v.color) ||
-            std::bit_cast<uint32_t>(u.uv[0]) != std::bit_cast<uint32_t>(v.uv[0]) ||
-            std::bit_cast<uint32_t>(u.uv[1]) != std::bit_cast<uint32_t>(v.uv[1]))
-            return ::testing::AssertionFailure() << "vertex " << i << " differs";
-    }
-    for (size_t t = 0; t < a.triangles.size(); ++t)
-        if (!(a.triangles[t] == b.triangles[t]))
-            return ::testing::AssertionFailure() << "triangle " << t << " differs";
-    return ::testing::AssertionSuccess();
-}
-
 const Vec3 kLow(-2.0f, -2.0f, -2.0f), kHigh(2.0f, 2.0f, 2.0f);
 
 TEST(MarchingCubes, MatchesTheCornerByCornerMethodBitForBit)
@@ -315,7 +289,7 @@ TEST(MarchingCubes, MatchesTheCornerByCornerMethodBitForBit)
     for (const Case& c : cases) {
         const Mesh fast = MeshGenerator::marchingCubes(c.field, c.res);
         EXPECT_FALSE(fast.triangles.empty()) << c.what;
-        EXPECT_TRUE(bitIdentical(fast, literalMarchingCubes(c.field, c.res))) << c.what;
+        EXPECT_TRUE(sameMesh(fast, literalMarchingCubes(c.field, c.res), Everything, FloatMatch::Bits)) << c.what;
     }
 }
 

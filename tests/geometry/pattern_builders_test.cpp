@@ -20,18 +20,7 @@
 
 namespace {
 
-void expectSameMesh(const Mesh& a, const Mesh& b)
-{
-    ASSERT_EQ(a.vertices.size(), b.vertices.size());
-    ASSERT_EQ(a.triangles.size(), b.triangles.size());
-    for (size_t i = 0; i < a.vertices.size(); ++i) {
-        EXPECT_EQ(a.vertices[i].position, b.vertices[i].position) << i;
-        EXPECT_EQ(a.vertices[i].normal, b.vertices[i].normal) << i;
-        EXPECT_EQ(a.vertices[i].color, b.vertices[i].color) << i;
-    }
-    for (size_t t = 0; t < a.triangles.size(); ++t)
-        EXPECT_EQ(a.triangles[t], b.triangles[t]) << t;
-}
+using namespace meshchecks;
 
 // y of the (unnormalised) face normal.
 float faceNormalY(const Mesh& m, const Triangle& t)
@@ -42,11 +31,15 @@ float faceNormalY(const Mesh& m, const Triangle& t)
 
 TEST(PatternBuilders, EqualArgumentsGiveEqualMeshes)
 {
-    expectSameMesh(PatternGenerator::createPerlinNoiseSurface(16, 0.3f, 2.0f),
-                   PatternGenerator::createPerlinNoiseSurface(16, 0.3f, 2.0f));
-    expectSameMesh(PatternGenerator::createVoronoi2D(12, 4.0f, 1.0f), PatternGenerator::createVoronoi2D(12, 4.0f, 1.0f));
-    expectSameMesh(PatternGenerator::createDelaunayTriangulation(40, 5.0f),
-                   PatternGenerator::createDelaunayTriangulation(40, 5.0f));
+    EXPECT_TRUE(sameMesh(PatternGenerator::createPerlinNoiseSurface(16, 0.3f, 2.0f),
+                         PatternGenerator::createPerlinNoiseSurface(16, 0.3f, 2.0f),
+                         Positions | Normals | Colours | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(PatternGenerator::createVoronoi2D(12, 4.0f, 1.0f),
+                         PatternGenerator::createVoronoi2D(12, 4.0f, 1.0f),
+                         Positions | Normals | Colours | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(PatternGenerator::createDelaunayTriangulation(40, 5.0f),
+                         PatternGenerator::createDelaunayTriangulation(40, 5.0f),
+                         Positions | Normals | Colours | Triangles, FloatMatch::Values));
 }
 
 TEST(PatternBuilders, NoisePermutationOfSeed42)
@@ -258,7 +251,8 @@ TEST(PatternBuilders, DelaunayTriangulationIsDelaunay)
 
 TEST(PatternBuilders, WavefunctionCollapseIsTheGrid)
 {
-    expectSameMesh(PatternGenerator::createWavefunctionCollapse(4, 1.0f), MeshGenerator::createGrid(4, 4, 1.0f));
+    EXPECT_TRUE(sameMesh(PatternGenerator::createWavefunctionCollapse(4, 1.0f), MeshGenerator::createGrid(4, 4, 1.0f),
+                         Positions | Normals | Colours | Triangles, FloatMatch::Values));
 }
 
 } // namespace

@@ -8,27 +8,14 @@
 
 namespace {
 
+using namespace meshchecks;
+
 using PCM = PointCloudMeshing;
 using Points = std::vector<Vec3>;
 
 PCM::MeshingMethod method(int m)
 {
     return static_cast<PCM::MeshingMethod>(m);
-}
-
-// Same vertices (position, normal) and triangles, in the same order.
-::testing::AssertionResult sameMesh(const Mesh& a, const Mesh& b)
-{
-    if (a.vertices.size() != b.vertices.size() || a.triangles.size() != b.triangles.size())
-        return ::testing::AssertionFailure() << a.vertices.size() << "/" << a.triangles.size() << " vs "
-                                             << b.vertices.size() << "/" << b.triangles.size();
-    for (size_t i = 0; i < a.vertices.size(); ++i)
-        if (!(a.vertices[i].position == b.vertices[i].position) || !(a.vertices[i].normal == b.vertices[i].normal))
-            return ::testing::AssertionFailure() << "vertex " << i << " differs";
-    for (size_t t = 0; t < a.triangles.size(); ++t)
-        if (!(a.triangles[t] == b.triangles[t]))
-            return ::testing::AssertionFailure() << "triangle " << t << " differs";
-    return ::testing::AssertionSuccess();
 }
 
 // An irregular cluster within 1.2·scale of the origin.
@@ -107,23 +94,33 @@ TEST(PointCloudMeshing, NoPointsOrAnUnknownMethodGiveAnEmptyMesh)
 TEST(PointCloudMeshing, ForwardingMethodsGiveTheirTargetsResult)
 {
     const Points points = cluster(40);
-    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(points, PCM::PowerCrust, 0.7f), PCM::convexHull(points)));
+    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(points, PCM::PowerCrust, 0.7f), PCM::convexHull(points),
+                         Positions | Normals | Triangles, FloatMatch::Values));
     EXPECT_TRUE(sameMesh(PCM::pointsToMesh(points, PCM::BallPivoting, 0.15f),
-                         PCM::pointsToMesh(points, PCM::AlphaShapes, 0.15f)));
-    EXPECT_TRUE(sameMesh(PCM::ballPivoting(points, 0.15f), PCM::alphaShapes(points, 0.15f)));
-    EXPECT_TRUE(sameMesh(PCM::powerCrust(points), PCM::convexHull(points)));
+                         PCM::pointsToMesh(points, PCM::AlphaShapes, 0.15f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(PCM::ballPivoting(points, 0.15f), PCM::alphaShapes(points, 0.15f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(PCM::powerCrust(points), PCM::convexHull(points),
+                         Positions | Normals | Triangles, FloatMatch::Values));
 
     // The depth is not read: any parameter gives the density surface of radius 0.2.
     const Mesh density = PCM::marchingCubesDensity(points, 0.2f);
     ASSERT_FALSE(density.triangles.empty());
-    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(points, PCM::Poisson, 8.9f), density));
-    EXPECT_TRUE(sameMesh(PCM::poissonReconstruction(points, 3), density));
+    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(points, PCM::Poisson, 8.9f), density,
+                         Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(PCM::poissonReconstruction(points, 3), density,
+                         Positions | Normals | Triangles, FloatMatch::Values));
 
     // The parameter reaches the other methods unchanged.
-    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(points, PCM::MarchingCubes, 0.15f), PCM::marchingCubesDensity(points, 0.15f)));
-    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(points, PCM::Splats, 0.15f), PCM::splats(points, 0.15f)));
-    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(points, PCM::Metaballs, 0.15f), PCM::metaballs(points, 0.15f)));
-    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(points, PCM::Delaunay3D, 0.15f), PCM::delaunay3D(points)));
+    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(points, PCM::MarchingCubes, 0.15f), PCM::marchingCubesDensity(points, 0.15f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(points, PCM::Splats, 0.15f), PCM::splats(points, 0.15f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(points, PCM::Metaballs, 0.15f), PCM::metaballs(points, 0.15f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(points, PCM::Delaunay3D, 0.15f), PCM::delaunay3D(points),
+                         Positions | Normals | Triangles, FloatMatch::Values));
 }
 
 TEST(PointCloudMeshing, ConvexHullJoinsTheFirstExtremes)
@@ -182,8 +179,8 @@ TEST(PointCloudMeshing, SearchesWithoutATriangleFallBackToTheHullOfAllPoints)
     const Mesh hull = PCM::convexHull(points);
     ASSERT_EQ(hull.vertices.size(), 64u);
     ASSERT_EQ(hull.triangles.size(), 6u);
-    EXPECT_TRUE(sameMesh(PCM::delaunay3D(points), hull));
-    EXPECT_TRUE(sameMesh(PCM::alphaShapes(points, 0.4f), hull));
+    EXPECT_TRUE(sameMesh(PCM::delaunay3D(points), hull, Positions | Normals | Triangles, FloatMatch::Values));
+    EXPECT_TRUE(sameMesh(PCM::alphaShapes(points, 0.4f), hull, Positions | Normals | Triangles, FloatMatch::Values));
 
     // Too few points for the hull: empty.
     EXPECT_TRUE(PCM::delaunay3D({{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}).vertices.empty());
@@ -211,7 +208,8 @@ TEST(PointCloudMeshing, AlphaShapesStopsAtTheFirst200Triples)
     // 0.7 does not; the far fourth point forms no other triple.
     const Points tri{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {9, 9, 9}};
     EXPECT_EQ(PCM::alphaShapes(tri, 0.75f).triangles, (std::vector<Triangle>{{0, 1, 2}}));
-    EXPECT_TRUE(sameMesh(PCM::alphaShapes(tri, 0.7f), PCM::convexHull(tri)));
+    EXPECT_TRUE(sameMesh(PCM::alphaShapes(tri, 0.7f), PCM::convexHull(tri),
+                         Positions | Normals | Triangles, FloatMatch::Values));
 }
 
 TEST(PointCloudMeshing, SplatsAreHexagonsFacingZAtTheFirst200Points)
@@ -300,12 +298,14 @@ TEST(PointCloudMeshing, ImplicitMethodsReadOnlyTheirFirstPointsAndNeedARadius)
     Points fifty = cluster(50);
     Points more = fifty;
     more.emplace_back(3.0f, 3.0f, 3.0f);
-    EXPECT_TRUE(sameMesh(PCM::metaballs(more, 0.2f), PCM::metaballs(fifty, 0.2f)));
+    EXPECT_TRUE(sameMesh(PCM::metaballs(more, 0.2f), PCM::metaballs(fifty, 0.2f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
 
     Points fiveHundred = cluster(500);
     Points beyond = fiveHundred;
     beyond.emplace_back(3.0f, 3.0f, 3.0f);
-    EXPECT_TRUE(sameMesh(PCM::marchingCubesDensity(beyond, 0.1f), PCM::marchingCubesDensity(fiveHundred, 0.1f)));
+    EXPECT_TRUE(sameMesh(PCM::marchingCubesDensity(beyond, 0.1f), PCM::marchingCubesDensity(fiveHundred, 0.1f),
+                         Positions | Normals | Triangles, FloatMatch::Values));
 
     // Radius 0: no point is nearer than 0, so the field is 0.5 everywhere.
     EXPECT_TRUE(PCM::marchingCubesDensity(fifty, 0.0f).vertices.empty());

@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iomanip>
+#include <sstream>
 #include <string>
 
 namespace meshchecks {
@@ -80,36 +82,42 @@ inline bool sameFloat(float a, float b, FloatMatch match)
 {
     return match == FloatMatch::Bits ? std::memcmp(&a, &b, sizeof a) == 0 : a == b;
 }
-inline bool sameVec3(const Vec3& a, const Vec3& b, FloatMatch match)
-{
-    return sameFloat(a.x, b.x, match) && sameFloat(a.y, b.y, match) && sameFloat(a.z, b.z, match);
-}
-} // namespace detail
 
-// Equal counts and, in the same order, equal parts of every vertex and triangle.
-inline ::testing::AssertionResult sameMesh(const Mesh& a, const Mesh& b, unsigned parts = Geometry,
-                                           FloatMatch match = FloatMatch::Bits)
+// Enough digits to tell any two floats apart.
+inline std::string text(const Vec3& v)
 {
-    using detail::sameFloat;
-    using detail::sameVec3;
+    std::ostringstream out;
+    out << std::setprecision(9) << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+    return out.str();
+}
+
+// Equal counts and, in the same order, the chosen parts of every vertex and
+// triangle; close decides whether two floats match.
+template <class Close>
+::testing::AssertionResult compareMeshes(const Mesh& a, const Mesh& b, unsigned parts, Close close)
+{
+    const auto closeVec3 = [&](const Vec3& u, const Vec3& v) {
+        return close(u.x, v.x) && close(u.y, v.y) && close(u.z, v.z);
+    };
     if (a.vertices.size() != b.vertices.size())
         return ::testing::AssertionFailure() << a.vertices.size() << " vs " << b.vertices.size() << " vertices";
     if ((parts & Triangles) && a.triangles.size() != b.triangles.size())
         return ::testing::AssertionFailure() << a.triangles.size() << " vs " << b.triangles.size() << " triangles";
+    const auto differs = [](size_t i, const char* what, const Vec3& x, const Vec3& y) {
+        return ::testing::AssertionFailure() << "vertex " << i << " " << what << " differs: " << text(x) << " vs "
+                                             << text(y);
+    };
     for (size_t i = 0; i < a.vertices.size(); ++i) {
         const Vertex& u = a.vertices[i];
         const Vertex& v = b.vertices[i];
-        const char* what = nullptr;
-        if ((parts & Positions) && !sameVec3(u.position, v.position, match))
-            what = "position";
-        else if ((parts & Normals) && !sameVec3(u.normal, v.normal, match))
-            what = "normal";
-        else if ((parts & Colours) && !sameVec3(u.color, v.color, match))
-            what = "colour";
-        else if ((parts & Uvs) && !(sameFloat(u.uv[0], v.uv[0], match) && sameFloat(u.uv[1], v.uv[1], match)))
-            what = "uv";
-        if (what)
-            return ::testing::AssertionFailure() << "vertex " << i << " " << what << " differs";
+        if ((parts & Positions) && !closeVec3(u.position, v.position))
+            return differs(i, "position", u.position, v.position);
+        if ((parts & Normals) && !closeVec3(u.normal, v.normal))
+            return differs(i, "normal", u.normal, v.normal);
+        if ((parts & Colours) && !closeVec3(u.color, v.color))
+            return differs(i, "colour", u.color, v.color);
+        if ((parts & Uvs) && !(close(u.uv[0], v.uv[0]) && close(u.uv[1], v.uv[1])))
+            return differs(i, "uv", Vec3(u.uv[0], u.uv[1], 0.0f), Vec3(v.uv[0], v.uv[1], 0.0f));
     }
     if (parts & Triangles) {
         for (size_t t = 0; t < a.triangles.size(); ++t)
@@ -119,6 +127,21 @@ inline ::testing::AssertionResult sameMesh(const Mesh& a, const Mesh& b, unsigne
     if ((parts & Name) && a.name != b.name)
         return ::testing::AssertionFailure() << "names \"" << a.name << "\" and \"" << b.name << "\" differ";
     return ::testing::AssertionSuccess();
+}
+} // namespace detail
+
+// Equal counts and, in the same order, equal parts of every vertex and triangle.
+inline ::testing::AssertionResult sameMesh(const Mesh& a, const Mesh& b, unsigned parts = Geometry,
+                                           FloatMatch match = FloatMatch::Bits)
+{
+    return detail::compareMeshes(a, b, parts, [match](float x, float y) { return detail::sameFloat(x, y, match); });
+}
+
+// As sameMesh, with every compared float within tolerance of its counterpart
+// (a NaN matches nothing); triangles and the name still compare exactly.
+inline ::testing::AssertionResult nearMesh(const Mesh& a, const Mesh& b, unsigned parts, float tolerance)
+{
+    return detail::compareMeshes(a, b, parts, [tolerance](float x, float y) { return std::fabs(x - y) <= tolerance; });
 }
 
 } // namespace meshchecks

@@ -40,14 +40,16 @@ struct Counts {
     std::vector<float> values; // leading parameters; the rest keep their defaults
     size_t vertices;
     size_t triangles;
+    const char* why = nullptr; // how the counts come about, shown when the row fails
 };
 
 inline void expectCounts(const Counts& c, const Mesh& m)
 {
-    EXPECT_EQ(m.vertices.size(), c.vertices);
-    EXPECT_EQ(m.triangles.size(), c.triangles);
-    EXPECT_TRUE(meshchecks::wellFormed(m));
-    EXPECT_TRUE(meshchecks::normalsUnitOrZero(m));
+    const char* why = c.why ? c.why : "";
+    EXPECT_EQ(m.vertices.size(), c.vertices) << why;
+    EXPECT_EQ(m.triangles.size(), c.triangles) << why;
+    EXPECT_TRUE(meshchecks::wellFormed(m)) << why;
+    EXPECT_TRUE(meshchecks::normalsUnitOrZero(m)) << why;
 }
 
 } // namespace testparams
