@@ -1,5 +1,6 @@
 #include "geometry/Mesh.h"
 #include "geometry/MeshGenerator.h"
+#include "tests/geometry/LiteralSubdivide.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,15 +34,25 @@ void BM_ComputeNormals(benchmark::State& state)
 }
 BENCHMARK(BM_ComputeNormals)->Arg(100)->Arg(700);
 
+// One pass over the grid, the copy of the input outside the timing; beside
+// it the same pass done with an ordered map of edges.
+template <void (*Subdivide)(Mesh&, int)>
 void BM_Subdivide(benchmark::State& state)
 {
     const Mesh base = gridMesh(static_cast<int>(state.range(0)));
     for (auto _ : state) {
+        state.PauseTiming();
         Mesh mesh = base;
-        MeshGenerator::subdivide(mesh, 1);
+        state.ResumeTiming();
+        Subdivide(mesh, 1);
         benchmark::DoNotOptimize(mesh.triangles.data());
+        state.PauseTiming();
+        mesh = Mesh();
+        state.ResumeTiming();
     }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(base.triangles.size()));
 }
-BENCHMARK(BM_Subdivide)->Arg(100)->Arg(700);
+BENCHMARK(BM_Subdivide<MeshGenerator::subdivide>)->Name("BM_Subdivide")->Arg(100)->Arg(700)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Subdivide<literal::subdivide>)->Name("BM_SubdividePlainMap")->Arg(100)->Arg(700)->Unit(benchmark::kMillisecond);
 
 } // namespace

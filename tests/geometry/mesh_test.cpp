@@ -1,10 +1,14 @@
 #include "geometry/Mesh.h"
 #include "geometry/MeshGenerator.h"
+#include "geometry/LiteralSubdivide.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -240,6 +244,105 @@ TEST(MeshOperations, SubdivideOrderAndMidpoints)
     const Triangle expected[] = {{0, 3, 5}, {1, 4, 3}, {2, 5, 4}, {3, 4, 5}};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(m.triangles[i], expected[i]);
+}
+
+// Vertices with every attribute set and no two alike, so a midpoint built
+// from the wrong pair or in the wrong order shows.
+Mesh varied(size_t count, uint32_t seed)
+{
+    std::mt19937 g(seed);
+    std::uniform_real_distribution<float> d(-2.0f, 2.0f);
+    Mesh m;
+    for (size_t i = 0; i < count; ++i) {
+        Vertex v(Vec3(d(g), d(g), d(g)), Vec3(d(g), d(g), d(g)));
+        v.color = Vec3(d(g), d(g), d(g));
+        v.uv[0] = d(g);
+        v.uv[1] = d(g);
+        m.vertices.push_back(v);
+    }
+    return m;
+}
+
+Mesh randomSoup(size_t vertices, size_t triangles, uint32_t seed)
+{
+    Mesh m = varied(vertices, seed);
+    std::mt19937 g(seed + 1);
+    std::uniform_int_distribution<uint32_t> pick(0, static_cast<uint32_t>(vertices - 1));
+    for (size_t t = 0; t < triangles; ++t)
+        m.triangles.push_back({pick(g), pick(g), pick(g)});
+    return m;
+}
+
+// A fan of `spokes` triangles round one hub: far more edges on one index
+// than on any other.
+Mesh fan(uint32_t spokes, bool hubLast)
+{
+    Mesh m = varied(spokes + 2, 7);
+    const uint32_t hub = hubLast ? spokes + 1 : 0;
+    const uint32_t first = hubLast ? 0 : 1;
+    for (uint32_t i = 0; i < spokes; ++i)
+        m.triangles.push_back({hub, first + i, first + i + 1});
+    return m;
+}
+
+TEST(MeshOperations, SubdivideMatchesThePlainMethodBitForBit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float otherNan = std::bit_cast<float>(0x7FC12345u);
+
+    Mesh unshared = varied(6, 1);
+    unshared.triangles = {{0, 1, 2}, {3, 4, 5}};
+    unshared.vertices[3].position = unshared.vertices[1].position; // coincident, not shared
+    Mesh degenerate = varied(4, 2);
+    degenerate.triangles = {{0, 0, 1}, {2, 2, 2}, {1, 0, 0}, {3, 1, 3}};
+    Mesh nonManifold = varied(6, 3); // one edge under four triangles, both ways round
+    nonManifold.triangles = {{0, 1, 2}, {1, 0, 3}, {0, 1, 4}, {5, 1, 0}};
+    Mesh sparse = varied(12, 4); // unused vertices, indices falling
+    sparse.triangles = {{11, 7, 3}, {7, 11, 9}, {3, 7, 1}};
+    Mesh nonFinite = varied(5, 5);
+    nonFinite.vertices[0].position = Vec3(nan, inf, -inf);
+    nonFinite.vertices[1].position = Vec3(otherNan, -inf, -0.0f);
+    nonFinite.vertices[2].normal = Vec3(inf, 0.0f, 0.0f);
+    nonFinite.vertices[3].normal = Vec3(-inf, 0.0f, 0.0f);
+    nonFinite.vertices[4].color = Vec3(nan, 1e38f, 3e38f);
+    nonFinite.vertices[4].uv[0] = std::numeric_limits<float>::denorm_min();
+    nonFinite.triangles = {{0, 1, 2}, {2, 1, 0}, {3, 2, 4}, {1, 4, 3}};
+    Mesh cube = MeshGenerator::createCube(2.0f);
+    Mesh grid = MeshGenerator::createPlane(3.0f, 2.0f, 9, 13);
+
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        int maxIterations;
+    };
+    const Case cases[] = {
+        {"empty", Mesh{}, 2},
+        {"points only", varied(3, 9), 2},
+        {"one triangle", singleTriangle(), 4},
+        {"shared icosahedron", sharedIcosahedron(), 3},
+        {"unshared", unshared, 3},
+        {"degenerate", degenerate, 3},
+        {"non-manifold", nonManifold, 3},
+        {"sparse", sparse, 3},
+        {"non-finite", nonFinite, 2},
+        {"cube", cube, 3},
+        {"grid", grid, 2},
+        {"fan, hub first", fan(200, false), 2},
+        {"fan, hub last", fan(200, true), 2},
+        {"dense soup", randomSoup(40, 600, 11), 2},
+        {"sparse soup", randomSoup(3000, 2000, 12), 2},
+    };
+    for (const Case& c : cases) {
+        for (int iterations = -1; iterations <= c.maxIterations; ++iterations) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", " << iterations << " iterations");
+            Mesh fast = c.mesh;
+            Mesh plain = c.mesh;
+            MeshGenerator::subdivide(fast, iterations);
+            literal::subdivide(plain, iterations);
+            EXPECT_TRUE(meshchecks::sameMesh(fast, plain, meshchecks::Everything, meshchecks::FloatMatch::Bits));
+        }
+    }
 }
 
 TEST(MeshOperations, ExtrudeCopiesVerticesOnly)
