@@ -94,7 +94,7 @@ inline std::string maskTimeStamp(const std::string& fbx)
 
 inline std::filesystem::path goldenDir()
 {
-    return std::filesystem::path(__FILE__).parent_path() / "golden";
+    return std::filesystem::path(OVOLAN_TEST_SOURCE_DIR) / "export" / "golden";
 }
 
 } // namespace exportfixtures
