@@ -308,7 +308,7 @@ TEST(PointCloudGenerators, DartBoardKeepsWhatTestingEveryPointKeeps)
         }
 
     // Candidates on a lattice a hair inside and exactly at the spacing, over
-    // many cell borders, and a point outside the stated cube.
+    // many cell borders, and a point outside the cube the board is given.
     const float d = 0.25f;
     Points lattice;
     for (int i = 0; i < 400; ++i) {
