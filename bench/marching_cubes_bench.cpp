@@ -1,5 +1,11 @@
+// Marching cubes over the catalogue's gyroid (Scale 2, level 0, one period per
+// axis): the generator, which tabulates the field's sines and cosines per grid
+// line; the same field through SDFEngine and MeshGenerator::marchingCubes; and
+// the literal corner-by-corner method, all giving the same mesh.
+#include "algorithms/AlgorithmLibrary.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/SDFEngine.h"
+#include "tests/support/LiteralMarchingCubes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -7,7 +13,6 @@
 
 namespace {
 
-// The catalogue's gyroid: Scale 2, level 0, one period per axis.
 SDFEngine gyroidField()
 {
     const float s = 2.0f;
@@ -20,20 +25,46 @@ SDFEngine gyroidField()
         Vec3(-L, -L, -L), Vec3(L, L, L));
 }
 
-// Sampling and contouring together, as a generator call does it.
-void BM_GyroidMarchingCubes(benchmark::State& state)
+template <class Build>
+void meshAt(benchmark::State& state, Build build)
 {
-    const SDFEngine field = gyroidField();
     const int resolution = static_cast<int>(state.range(0));
     size_t triangles = 0;
     for (auto _ : state) {
-        const Mesh mesh = MeshGenerator::marchingCubes(field, resolution);
+        const Mesh mesh = build(resolution);
         triangles = mesh.triangles.size();
         benchmark::DoNotOptimize(mesh.vertices.data());
     }
     state.counters["triangles"] = static_cast<double>(triangles);
 }
-BENCHMARK(BM_GyroidMarchingCubes)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+// Type 123 with its resolution passed straight to generate, past the slider's 64.
+void BM_GyroidGenerator(benchmark::State& state)
+{
+    AlgorithmLibrary library;
+    auto params = library.getAlgorithm(AlgorithmLibrary::GyroidSurfaceMC).parameters;
+    params[0].value = 2.0f;
+    params[1].value = 0.0f;
+    meshAt(state, [&](int resolution) {
+        params[2].value = static_cast<float>(resolution);
+        return library.generate(AlgorithmLibrary::GyroidSurfaceMC, params);
+    });
+}
+BENCHMARK(BM_GyroidGenerator)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+
+void BM_GyroidMarchingCubes(benchmark::State& state)
+{
+    const SDFEngine field = gyroidField();
+    meshAt(state, [&](int resolution) { return MeshGenerator::marchingCubes(field, resolution); });
+}
+BENCHMARK(BM_GyroidMarchingCubes)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+
+void BM_GyroidLiteralMarchingCubes(benchmark::State& state)
+{
+    const SDFEngine field = gyroidField();
+    meshAt(state, [&](int resolution) { return testmc::literalMarchingCubes(field, resolution); });
+}
+BENCHMARK(BM_GyroidLiteralMarchingCubes)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 
 void BM_GyroidSurfels(benchmark::State& state)
 {

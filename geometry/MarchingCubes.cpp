@@ -1,4 +1,4 @@
-#include "geometry/MarchingCubesTables.h"
+#include "geometry/MarchingCubesGrid.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/SDFEngine.h"
 
@@ -10,8 +10,6 @@
 
 namespace {
 
-const Vec3 kSurfaceColor(0.7f, 0.7f, 0.8f);
-
 // Unscaled central differences (no division by 2h): only the direction is used.
 Vec3 centralDifference(const SDFEngine& field, const Vec3& p, float h)
 {
@@ -21,165 +19,59 @@ Vec3 centralDifference(const SDFEngine& field, const Vec3& p, float h)
     return {gx, gy, gz};
 }
 
-// Grid coordinate i along one axis: low + i * step, i converted to float first.
-std::vector<float> axisCoordinates(float low, float step, int count)
-{
-    std::vector<float> coords(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        coords[static_cast<size_t>(i)] = low + static_cast<float>(i) * step;
-    return coords;
-}
+// Calls the field once per grid point, keeping every value for the second
+// pass of the contour.
+class FieldSampler {
+public:
+    FieldSampler(const SDFEngine& field, const marchingcubes::Grid& grid) : field_(field), grid_(grid)
+    {
+        const auto n = static_cast<size_t>(grid.n);
+        values_.reserve(n * n * n);
+    }
 
-// Where a cell's edge lives in the slab caches. Edges along x run between the
-// slab's two planes; edges along y or z lie in one of them. Interpolation runs
-// from the edge's first corner to its second, so the two directions of one
-// grid edge are cached apart: they need not round to the same point.
-struct EdgeSlot {
-    bool alongX;
-    int plane;   // 0: the slab's low plane, 1: its high plane (y and z edges)
-    int dy, dz;  // lower end of the edge, relative to the cell
-    int axis;    // 0: y, 1: z (y and z edges)
-    int reverse; // 1 when interpolated from the higher end to the lower
-};
+    const float* plane(int x)
+    {
+        const auto n = static_cast<size_t>(grid_.n);
+        const size_t first = values_.size();
+        values_.resize(first + n * n);
+        float* out = values_.data() + first;
+        for (int y = 0; y < grid_.n; ++y)
+            for (int z = 0; z < grid_.n; ++z)
+                *out++ = field_.sdf(grid_.point(x, y, z));
+        return values_.data() + first;
+    }
 
-EdgeSlot edgeSlot(int e)
-{
-    const int* a = marchingcubes::cornerOffset[marchingcubes::edgeCorners[e][0]];
-    const int* b = marchingcubes::cornerOffset[marchingcubes::edgeCorners[e][1]];
-    EdgeSlot s{};
-    s.alongX = a[0] != b[0];
-    s.plane = a[0];
-    s.dy = std::min(a[1], b[1]);
-    s.dz = std::min(a[2], b[2]);
-    s.axis = a[2] != b[2] ? 1 : 0;
-    const int along = s.alongX ? 0 : (a[1] != b[1] ? 1 : 2);
-    s.reverse = a[along] > b[along] ? 1 : 0;
-    return s;
-}
+    float value(int i, int j, int k) const
+    {
+        const auto n = static_cast<size_t>(grid_.n);
+        return values_[(static_cast<size_t>(i) * n + static_cast<size_t>(j)) * n + static_cast<size_t>(k)];
+    }
 
-struct EdgePoint {
-    Vec3 position;
-    Vec3 normal;
-    bool known = false;
+    Vec3 gradient(const Vec3& p, int, int, int, int) const { return centralDifference(field_, p, grid_.h); }
+
+private:
+    const SDFEngine& field_;
+    const marchingcubes::Grid& grid_;
+    std::vector<float> values_;
 };
 
 } // namespace
 
 Vec3 MeshGenerator::vertexInterp(float iso, const Vec3& pa, const Vec3& pb, float va, float vb)
 {
-    if (std::fabs(iso - va) < 1e-5f)
-        return pa;
-    if (std::fabs(iso - vb) < 1e-5f)
-        return pb;
-    if (std::fabs(va - vb) < 1e-5f)
-        return pa;
-    const float mu = (iso - va) / (vb - va);
-    return {pa.x + mu * (pb.x - pa.x), pa.y + mu * (pb.y - pa.y), pa.z + mu * (pb.z - pa.z)};
+    return marchingcubes::interpolate(iso, pa, pb, va, vb);
 }
 
 // Triangle soup of the zero level over (res - 1)^3 cells of size
-// (boundsMax.x - boundsMin.x) / res. Corner values live in two planes of the
-// grid and edge points in slab caches, so each grid point and each emitted
-// edge point costs one evaluation set; the output is the same as evaluating
-// every cell's corners afresh.
+// (boundsMax.x - boundsMin.x) / res; each grid point is evaluated once.
 Mesh MeshGenerator::marchingCubes(const SDFEngine& field, int resolution)
 {
-    Mesh mesh;
     // Checked before the cell size: resolution 0 would divide by zero.
     if (resolution < 2)
-        return mesh;
-
-    const float step = (field.boundsMax.x - field.boundsMin.x) / static_cast<float>(resolution);
-    const float h = 0.01f * step;
-    const int n = resolution;
-    const size_t planeSize = static_cast<size_t>(n) * static_cast<size_t>(n);
-    const std::vector<float> xs = axisCoordinates(field.boundsMin.x, step, n);
-    const std::vector<float> ys = axisCoordinates(field.boundsMin.y, step, n);
-    const std::vector<float> zs = axisCoordinates(field.boundsMin.z, step, n);
-
-    auto normalAt = [&](const Vec3& p) {
-        const Vec3 g = centralDifference(field, p, h);
-        const float len = g.length();
-        if (len > 1e-5f)
-            return Vec3(g.x / len, g.y / len, g.z / len);
-        return Vec3(0.0f, 1.0f, 0.0f);
-    };
-
-    EdgeSlot slots[12];
-    for (int e = 0; e < 12; ++e)
-        slots[e] = edgeSlot(e);
-
-    auto samplePlane = [&](std::vector<float>& values, int x) {
-        for (int y = 0; y < n; ++y)
-            for (int z = 0; z < n; ++z)
-                values[static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(z)] =
-                    field.sdf(Vec3(xs[static_cast<size_t>(x)], ys[static_cast<size_t>(y)], zs[static_cast<size_t>(z)]));
-    };
-
-    std::vector<float> values[2] = {std::vector<float>(planeSize), std::vector<float>(planeSize)};
-    // Per plane: y and z edges, two directions each. Per slab: x edges, two directions.
-    std::vector<EdgePoint> planeEdges[2] = {std::vector<EdgePoint>(planeSize * 4), std::vector<EdgePoint>(planeSize * 4)};
-    std::vector<EdgePoint> slabEdges(planeSize * 2);
-
-    samplePlane(values[1], 0);
-    for (int x = 0; x + 1 < n; ++x) {
-        std::swap(values[0], values[1]);
-        samplePlane(values[1], x + 1);
-        std::swap(planeEdges[0], planeEdges[1]);
-        std::fill(planeEdges[1].begin(), planeEdges[1].end(), EdgePoint{});
-        std::fill(slabEdges.begin(), slabEdges.end(), EdgePoint{});
-
-        for (int y = 0; y + 1 < n; ++y) {
-            for (int z = 0; z + 1 < n; ++z) {
-                auto cornerIndex = [&](int c) {
-                    const int* o = marchingcubes::cornerOffset[c];
-                    return static_cast<size_t>(y + o[1]) * static_cast<size_t>(n) + static_cast<size_t>(z + o[2]);
-                };
-                auto cornerValue = [&](int c) { return values[marchingcubes::cornerOffset[c][0]][cornerIndex(c)]; };
-                auto cornerPosition = [&](int c) {
-                    const int* o = marchingcubes::cornerOffset[c];
-                    return Vec3(xs[static_cast<size_t>(x + o[0])], ys[static_cast<size_t>(y + o[1])],
-                                zs[static_cast<size_t>(z + o[2])]);
-                };
-
-                int cubeIndex = 0;
-                for (int c = 0; c < 8; ++c)
-                    if (cornerValue(c) < 0.0f)
-                        cubeIndex |= 1 << c;
-                if (marchingcubes::edgeTable[cubeIndex] == 0)
-                    continue;
-
-                auto edgePoint = [&](int e) -> const EdgePoint& {
-                    const EdgeSlot& s = slots[e];
-                    const size_t at = static_cast<size_t>(y + s.dy) * static_cast<size_t>(n) + static_cast<size_t>(z + s.dz);
-                    EdgePoint& ep = s.alongX ? slabEdges[at * 2 + static_cast<size_t>(s.reverse)]
-                                             : planeEdges[s.plane][at * 4 + static_cast<size_t>(s.axis * 2 + s.reverse)];
-                    if (!ep.known) {
-                        const int a = marchingcubes::edgeCorners[e][0];
-                        const int b = marchingcubes::edgeCorners[e][1];
-                        ep.position = vertexInterp(0.0f, cornerPosition(a), cornerPosition(b), cornerValue(a),
-                                                   cornerValue(b));
-                        ep.normal = normalAt(ep.position);
-                        ep.known = true;
-                    }
-                    return ep;
-                };
-
-                const std::int32_t* row = marchingcubes::triTable[cubeIndex];
-                for (int t = 0; row[t] != -1; t += 3) {
-                    const auto base = static_cast<uint32_t>(mesh.vertices.size());
-                    for (int k = 0; k < 3; ++k) {
-                        const EdgePoint& ep = edgePoint(row[t + k]);
-                        Vertex v(ep.position, ep.normal);
-                        v.color = kSurfaceColor;
-                        mesh.vertices.push_back(v);
-                    }
-                    mesh.triangles.push_back({base, base + 1, base + 2});
-                }
-            }
-        }
-    }
-    return mesh;
+        return Mesh();
+    const marchingcubes::Grid grid(field.boundsMin, field.boundsMax.x, resolution);
+    FieldSampler sampler(field, grid);
+    return marchingcubes::contour(sampler, grid);
 }
 
 // One square of side `step` per grid point within 0.6 step of the zero
@@ -191,12 +83,10 @@ Mesh MeshGenerator::surfels(const SDFEngine& field, int resolution)
     if (resolution < 1)
         return mesh;
 
-    const float step = (field.boundsMax.x - field.boundsMin.x) / static_cast<float>(resolution);
-    const float h = 0.01f * step;
+    const marchingcubes::Grid grid(field.boundsMin, field.boundsMax.x, resolution);
+    const float step = grid.step;
+    const float h = grid.h;
     const float s = 0.5f * step;
-    const std::vector<float> xs = axisCoordinates(field.boundsMin.x, step, resolution);
-    const std::vector<float> ys = axisCoordinates(field.boundsMin.y, step, resolution);
-    const std::vector<float> zs = axisCoordinates(field.boundsMin.z, step, resolution);
 
     // v / |v| when |v| > 0, otherwise the fallback.
     auto unitOr = [](const Vec3& v, const Vec3& fallback) {
@@ -204,9 +94,9 @@ Mesh MeshGenerator::surfels(const SDFEngine& field, int resolution)
         return len > 0.0f ? Vec3(v.x / len, v.y / len, v.z / len) : fallback;
     };
 
-    for (float x : xs) {
-        for (float y : ys) {
-            for (float z : zs) {
+    for (float x : grid.coords[0]) {
+        for (float y : grid.coords[1]) {
+            for (float z : grid.coords[2]) {
                 const Vec3 p(x, y, z);
                 const float d = field.sdf(p);
                 if (!(std::fabs(d) < 0.6f * step))
@@ -223,7 +113,7 @@ Mesh MeshGenerator::surfels(const SDFEngine& field, int resolution)
                 const Vec3 corners[4] = {p + t * s + b * s, p - t * s + b * s, p - t * s - b * s, p + t * s - b * s};
                 for (const Vec3& c : corners) {
                     Vertex v(c, n);
-                    v.color = kSurfaceColor;
+                    v.color = marchingcubes::kSurfaceColor;
                     mesh.vertices.push_back(v);
                 }
                 mesh.triangles.push_back({base, base + 1, base + 2});

@@ -1,11 +1,12 @@
 #include "algorithms/AlgorithmLibrary.h"
 #include "algorithms/conventions.h"
+#include "geometry/MarchingCubesGrid.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/SDFEngine.h"
 
 #include <cmath>
-#include <functional>
-#include <utility>
+#include <cstddef>
+#include <vector>
 
 // Minimal surfaces: four parametric grids, and three triply periodic surfaces
 // each as surfels and as marching cubes. A count of 0 would divide zero by
@@ -15,33 +16,166 @@ using namespace conventions;
 
 namespace {
 
+// sin and cos of one coordinate over the scale; fields that use no sine skip it.
+struct Trig {
+    float s = 0.0f, c = 0.0f;
+};
+
+template <bool withSine>
+Trig trig(float v, float scale)
+{
+    const float a = v / scale;
+    return {withSine ? std::sin(a) : 0.0f, std::cos(a)};
+}
+
+// The periodic fields from the sines and cosines of X = x/s, Y = y/s, Z = z/s,
+// each level t subtracted last.
+struct Gyroid {
+    static constexpr bool kSine = true;
+    float t;
+    float operator()(Trig x, Trig y, Trig z) const { return x.s * y.c + y.s * z.c + x.c * z.s - t; }
+};
+
+struct SchwarzP {
+    static constexpr bool kSine = false;
+    float t;
+    float operator()(Trig x, Trig y, Trig z) const { return x.c + y.c + z.c - t; }
+};
+
+// The surfels form has no level shift: t = 0, and x - 0 is x.
+struct Neovius {
+    static constexpr bool kSine = false;
+    float t;
+    float operator()(Trig x, Trig y, Trig z) const
+    {
+        return 3.0f * (x.c + y.c + z.c) + 4.0f * x.c * y.c * z.c - t;
+    }
+};
+
+template <class Field>
+float evaluate(const Field& field, float scale, const Vec3& p)
+{
+    return field(trig<Field::kSine>(p.x, scale), trig<Field::kSine>(p.y, scale), trig<Field::kSine>(p.z, scale));
+}
+
 // One period (2π·scale) of a periodic field, centred on the origin.
-SDFEngine periodicBox(float scale, std::function<float(const Vec3&)> field)
+template <class Field>
+SDFEngine periodicBox(float scale, Field field)
 {
     const auto L = static_cast<float>(angles::kPi * static_cast<double>(scale));
-    return SDFEngine(std::move(field), Vec3(-L, -L, -L), Vec3(L, L, L), 0.001f);
+    return SDFEngine([scale, field](const Vec3& p) { return evaluate(field, scale, p); }, Vec3(-L, -L, -L),
+                     Vec3(L, L, L), 0.001f);
 }
 
-SDFEngine gyroid(float s, float t)
-{
-    return periodicBox(s, [s, t](const Vec3& p) {
-        const float X = p.x / s, Y = p.y / s, Z = p.z / s;
-        return std::sin(X) * std::cos(Y) + std::sin(Y) * std::cos(Z) + std::cos(X) * std::sin(Z) - t;
-    });
-}
+// The grid of a periodic field: every grid point and every edge point's
+// offsets share their coordinates along all but at most one axis with grid
+// lines, so the sines and cosines of grid lines (and of grid lines +- h and
+// + 0, as the central difference forms them) are tabulated per axis and
+// only the coordinate along an edge is worked out afresh. Same floats as
+// evaluating the field at each point.
+template <class Field>
+class PeriodicSampler {
+public:
+    PeriodicSampler(const Field& field, float scale, const marchingcubes::Grid& grid)
+        : field_(field), scale_(scale), grid_(grid)
+    {
+        const auto n = static_cast<size_t>(grid.n);
+        for (int a = 0; a < 3; ++a) {
+            for (Tables* t : {&at_, &atPlusZero_, &up_, &down_})
+                (*t)[a].resize(n);
+            for (size_t i = 0; i < n; ++i) {
+                const float c = grid.coords[a][i];
+                at_[a][i] = trigOf(c);
+                atPlusZero_[a][i] = trigOf(c + 0.0f);
+                up_[a][i] = trigOf(c + grid.h);
+                down_[a][i] = trigOf(c - grid.h);
+            }
+        }
+        plane_.resize(n * n);
+    }
 
-SDFEngine schwarzP(float s, float t)
-{
-    return periodicBox(s, [s, t](const Vec3& p) {
-        return std::cos(p.x / s) + std::cos(p.y / s) + std::cos(p.z / s) - t;
-    });
-}
+    const float* plane(int x)
+    {
+        float* out = plane_.data();
+        const Trig tx = at_[0][static_cast<size_t>(x)];
+        for (const Trig& ty : at_[1])
+            for (const Trig& tz : at_[2])
+                *out++ = field_(tx, ty, tz);
+        return plane_.data();
+    }
 
-// The surfels form has no level shift: it ignores Thickness.
-float neovius(const Vec3& p, float s)
+    float value(int i, int j, int k) const
+    {
+        return field_(at_[0][static_cast<size_t>(i)], at_[1][static_cast<size_t>(j)], at_[2][static_cast<size_t>(k)]);
+    }
+
+    Vec3 gradient(const Vec3& p, int axis, int i, int j, int k) const
+    {
+        const float c[3] = {p.x, p.y, p.z};
+        const size_t index[3] = {static_cast<size_t>(i), static_cast<size_t>(j), static_cast<size_t>(k)};
+        for (int b = 0; b < 3; ++b)
+            if (b != axis && !marchingcubes::sameBits(c[b], grid_.coords[b][index[b]]))
+                return fallback(p);
+
+        // Along the edge: p, p + h, p - h and p + 0 (which differs from p at -0 only).
+        const float h = grid_.h;
+        const float along = c[axis];
+        const Trig mid = trigOf(along);
+        const Trig up = trigOf(along + h);
+        const Trig down = trigOf(along - h);
+        const Trig midPlusZero = marchingcubes::sameBits(along + 0.0f, along) ? mid : trigOf(along + 0.0f);
+
+        // Offset d moves axis d by +-h and the others by +-0; x - 0 is x.
+        float g[3];
+        for (int d = 0; d < 3; ++d) {
+            Trig plus[3], minus[3];
+            for (int b = 0; b < 3; ++b) {
+                if (b == axis) {
+                    plus[b] = b == d ? up : midPlusZero;
+                    minus[b] = b == d ? down : mid;
+                } else {
+                    plus[b] = b == d ? up_[b][index[b]] : atPlusZero_[b][index[b]];
+                    minus[b] = b == d ? down_[b][index[b]] : at_[b][index[b]];
+                }
+            }
+            g[d] = field_(plus[0], plus[1], plus[2]) - field_(minus[0], minus[1], minus[2]);
+        }
+        return {g[0], g[1], g[2]};
+    }
+
+private:
+    using Tables = std::vector<Trig>[3];
+
+    Trig trigOf(float v) const { return trig<Field::kSine>(v, scale_); }
+
+    // An edge point off its grid lines (a NaN field): every offset point in full.
+    Vec3 fallback(const Vec3& p) const
+    {
+        const float h = grid_.h;
+        auto f = [&](const Vec3& q) { return evaluate(field_, scale_, q); };
+        return {f(p + Vec3(h, 0.0f, 0.0f)) - f(p - Vec3(h, 0.0f, 0.0f)),
+                f(p + Vec3(0.0f, h, 0.0f)) - f(p - Vec3(0.0f, h, 0.0f)),
+                f(p + Vec3(0.0f, 0.0f, h)) - f(p - Vec3(0.0f, 0.0f, h))};
+    }
+
+    Field field_;
+    float scale_;
+    const marchingcubes::Grid& grid_;
+    Tables at_, atPlusZero_, up_, down_;
+    std::vector<float> plane_;
+};
+
+// What MeshGenerator::marchingCubes gives for periodicBox(scale, field), with
+// the field's grid tabulated.
+template <class Field>
+Mesh periodicMarchingCubes(float scale, const Field& field, int resolution)
 {
-    const float cx = std::cos(p.x / s), cy = std::cos(p.y / s), cz = std::cos(p.z / s);
-    return 3.0f * (cx + cy + cz) + 4.0f * cx * cy * cz;
+    if (resolution < 2)
+        return Mesh();
+    const SDFEngine box = periodicBox(scale, field);
+    const marchingcubes::Grid grid(box.boundsMin, box.boundsMax.x, resolution);
+    PeriodicSampler<Field> sampler(field, scale, grid);
+    return marchingcubes::contour(sampler, grid);
 }
 
 } // namespace
@@ -75,21 +209,19 @@ Mesh AlgorithmLibrary::generateHyperbolicParaboloid(const std::vector<AlgorithmP
 // p0 Scale, p1 Thickness, p2 Resolution (truncated)
 Mesh AlgorithmLibrary::generateGyroidSurface(const std::vector<AlgorithmParameter>& params)
 {
-    return MeshGenerator::surfels(gyroid(params[0].value, params[1].value), count(params, 2));
+    return MeshGenerator::surfels(periodicBox(params[0].value, Gyroid{params[1].value}), count(params, 2));
 }
 
 // p0 Scale, p1 Thickness, p2 Resolution (truncated)
 Mesh AlgorithmLibrary::generateSchwarzPSurface(const std::vector<AlgorithmParameter>& params)
 {
-    return MeshGenerator::surfels(schwarzP(params[0].value, params[1].value), count(params, 2));
+    return MeshGenerator::surfels(periodicBox(params[0].value, SchwarzP{params[1].value}), count(params, 2));
 }
 
 // p0 Scale, p2 Resolution (truncated); p1 Thickness is not read
 Mesh AlgorithmLibrary::generateMinNeovius(const std::vector<AlgorithmParameter>& params)
 {
-    const float s = params[0].value;
-    const SDFEngine engine = periodicBox(s, [s](const Vec3& p) { return neovius(p, s); });
-    return MeshGenerator::surfels(engine, count(params, 2));
+    return MeshGenerator::surfels(periodicBox(params[0].value, Neovius{0.0f}), count(params, 2));
 }
 
 // p0 Radius, p1 Height, p2 Turns, p3 Segments (truncated)
@@ -175,20 +307,17 @@ Mesh AlgorithmLibrary::generateMinEnneper(const std::vector<AlgorithmParameter>&
 // p0 Scale, p1 Thickness, p2 Resolution (truncated)
 Mesh AlgorithmLibrary::generateGyroidSurfaceMC(const std::vector<AlgorithmParameter>& params)
 {
-    return MeshGenerator::marchingCubes(gyroid(params[0].value, params[1].value), count(params, 2));
+    return periodicMarchingCubes(params[0].value, Gyroid{params[1].value}, count(params, 2));
 }
 
 // p0 Scale, p1 Thickness, p2 Resolution (truncated)
 Mesh AlgorithmLibrary::generateSchwarzPSurfaceMC(const std::vector<AlgorithmParameter>& params)
 {
-    return MeshGenerator::marchingCubes(schwarzP(params[0].value, params[1].value), count(params, 2));
+    return periodicMarchingCubes(params[0].value, SchwarzP{params[1].value}, count(params, 2));
 }
 
 // p0 Scale, p1 Thickness, p2 Resolution (truncated)
 Mesh AlgorithmLibrary::generateMinNeoviusMC(const std::vector<AlgorithmParameter>& params)
 {
-    const float s = params[0].value;
-    const float t = params[1].value;
-    const SDFEngine engine = periodicBox(s, [s, t](const Vec3& p) { return neovius(p, s) - t; });
-    return MeshGenerator::marchingCubes(engine, count(params, 2));
+    return periodicMarchingCubes(params[0].value, Neovius{params[1].value}, count(params, 2));
 }

@@ -2,12 +2,15 @@
 // the grids' probe vertices, and the periodic fields behind the surfels and
 // marching-cubes forms.
 #include "algorithms/AlgorithmLibrary.h"
+#include "geometry/SDFEngine.h"
+#include "support/LiteralMarchingCubes.h"
 #include "support/MeshChecks.h"
 #include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -199,6 +202,43 @@ TEST(MinimalGenerators, MarchingCubesFollowTheLevelInsideOnePeriod)
             }
         }
     }
+}
+
+// The marching-cubes forms tabulate their fields' sines and cosines per grid
+// line; the mesh must be the literal method's over the stated field.
+TEST(MinimalGenerators, MarchingCubesFormsAreTheLiteralMethodOverTheirField)
+{
+    AlgorithmLibrary library;
+    struct Case {
+        float scale, thickness, resolution;
+    };
+    const Case cases[] = {
+        {2.0f, 0.0f, 32.0f},   // the window's start
+        {1.0f, -0.5f, 64.0f},  // slider minimums, finest grid
+        {5.0f, 0.5f, 16.0f},   // slider maximums, coarsest grid
+        {1.3f, 0.1f, 37.9f},   // truncated resolution, odd cell count
+        {2.0f, 0.3f, 2.0f},    // a single cell
+        {2.0f, 0.0f, 3.0f},
+        {2.0f, 0.0f, 1.0f},    // no cells
+        {2.0f, 0.0f, 0.0f},
+        {-2.0f, 0.2f, 12.0f},  // a box running downward
+        {0.0f, 0.0f, 8.0f},    // a NaN field: no cell is inside
+        {2.0f, 3.5f, 12.0f},   // a level beyond the gyroid's and Schwarz P's range
+        {2.0f, std::numeric_limits<float>::quiet_NaN(), 8.0f},
+    };
+    for (const Periodic& surface : kPeriodic)
+        for (const Case& c : cases) {
+            const float s = c.scale, t = c.thickness;
+            const auto L = static_cast<float>(3.141592653589793 * static_cast<double>(s));
+            const auto f = surface.f;
+            const SDFEngine field([f, s, t](const Vec3& p) { return f(p, s) - t; }, Vec3(-L, -L, -L), Vec3(L, L, L));
+            const Mesh literal = testmc::literalMarchingCubes(field, static_cast<int>(c.resolution));
+            const Mesh fast = library.generate(surface.marchingCubes,
+                                               withValues(library, surface.marchingCubes, {s, t, c.resolution}));
+            EXPECT_TRUE(meshchecks::sameMesh(fast, literal, meshchecks::Everything, meshchecks::FloatMatch::Bits))
+                << library.getAlgorithm(surface.marchingCubes).name << " scale " << s << " thickness " << t
+                << " resolution " << c.resolution;
+        }
 }
 
 TEST(MinimalGenerators, ThicknessReachesEveryFormButNeoviusSurfels)

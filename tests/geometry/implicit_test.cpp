@@ -3,6 +3,7 @@
 #include "geometry/MarchingCubesTables.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/SDFEngine.h"
+#include "support/LiteralMarchingCubes.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ namespace {
 using namespace meshchecks;
 
 namespace mc = marchingcubes;
+using testmc::literalMarchingCubes;
 
 // ---- tables ----------------------------------------------------------------
 
@@ -208,59 +210,6 @@ TEST(VertexInterp, TolerancesAreTestedInOrder)
 
 // ---- marching cubes ----------------------------------------------------------
 
-// The corner-by-corner method, written out literally: eight fresh corner
-// evaluations per cell, every cut edge interpolated, six more per emitted vertex.
-Mesh literalMarchingCubes(const SDFEngine& field, int res)
-{
-    Mesh mesh;
-    if (res < 2)
-        return mesh;
-    const float step = (field.boundsMax.x - field.boundsMin.x) / static_cast<float>(res);
-    const float h = 0.01f * step;
-    auto normal = [&](const Vec3& p) {
-        const Vec3 g(field.sdf(p + Vec3(h, 0.0f, 0.0f)) - field.sdf(p - Vec3(h, 0.0f, 0.0f)),
-                     field.sdf(p + Vec3(0.0f, h, 0.0f)) - field.sdf(p - Vec3(0.0f, h, 0.0f)),
-                     field.sdf(p + Vec3(0.0f, 0.0f, h)) - field.sdf(p - Vec3(0.0f, 0.0f, h)));
-        const float len = g.length();
-        return len > 1e-5f ? Vec3(g.x / len, g.y / len, g.z / len) : Vec3(0.0f, 1.0f, 0.0f);
-    };
-    for (int x = 0; x <= res - 2; ++x)
-        for (int y = 0; y <= res - 2; ++y)
-            for (int z = 0; z <= res - 2; ++z) {
-                Vec3 pos[8];
-                float val[8];
-                int cubeIndex = 0;
-                for (int c = 0; c < 8; ++c) {
-                    const int* o = mc::cornerOffset[c];
-                    pos[c] = field.boundsMin + Vec3(static_cast<float>(x + o[0]) * step,
-                                                    static_cast<float>(y + o[1]) * step,
-                                                    static_cast<float>(z + o[2]) * step);
-                    val[c] = field.sdf(pos[c]);
-                    if (val[c] < 0.0f)
-                        cubeIndex |= 1 << c;
-                }
-                if (mc::edgeTable[cubeIndex] == 0)
-                    continue;
-                Vec3 vert[12];
-                for (int e = 0; e < 12; ++e)
-                    if (mc::edgeTable[cubeIndex] & (1 << e)) {
-                        const int a = mc::edgeCorners[e][0], b = mc::edgeCorners[e][1];
-                        vert[e] = MeshGenerator::vertexInterp(0.0f, pos[a], pos[b], val[a], val[b]);
-                    }
-                for (int t = 0; mc::triTable[cubeIndex][t] != -1; t += 3) {
-                    const auto n = static_cast<uint32_t>(mesh.vertices.size());
-                    for (int k = 0; k < 3; ++k) {
-                        const Vec3 p = vert[mc::triTable[cubeIndex][t + k]];
-                        Vertex v(p, normal(p));
-                        v.color = Vec3(0.7f, 0.7f, 0.8f);
-                        mesh.vertices.push_back(v);
-                    }
-                    mesh.triangles.push_back({n, n + 1, n + 2});
-                }
-            }
-    return mesh;
-}
-
 const Vec3 kLow(-2.0f, -2.0f, -2.0f), kHigh(2.0f, 2.0f, 2.0f);
 
 TEST(MarchingCubes, MatchesTheCornerByCornerMethodBitForBit)
@@ -285,6 +234,9 @@ TEST(MarchingCubes, MatchesTheCornerByCornerMethodBitForBit)
         {"plane through grid points", SDFEngine([](const Vec3& p) { return p.x + p.y; }, kLow, kHigh), 4},
         // A step: the gradient vanishes at the edge points.
         {"step field", SDFEngine([](const Vec3& p) { return p.x < 0.3f ? -1.0f : 1.0f; }, kLow, kHigh), 4},
+        {"a single cell", SDFEngine([](const Vec3& p) { return p.x + 0.5f; }, kLow, kHigh), 2},
+        // Rows of 28 cells: whole words of eight cells and a short last one.
+        {"default sphere, long rows", SDFEngine(), 29},
     };
     for (const Case& c : cases) {
         const Mesh fast = MeshGenerator::marchingCubes(c.field, c.res);
