@@ -50,11 +50,18 @@ QCheckBox* viewCheck(const QString& text)
 }
 
 template <typename Layout>
+Layout* spacedLayout(Layout* layout, int margin, int spacing)
+{
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+// Every layout inside the view controls.
+template <typename Layout>
 Layout* tightLayout(Layout* layout)
 {
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(1);
-    return layout;
+    return spacedLayout(layout, 0, 1);
 }
 
 bool isAddKey(int key) { return key == Qt::Key_Equal || key == Qt::Key_Plus; }
@@ -99,16 +106,40 @@ MainWindow::~MainWindow() = default;
 void MainWindow::createUI()
 {
     auto* splitter = new QSplitter(Qt::Horizontal, this);
+    QWidget* leftPanel = createBrowserPanel();
 
-    // ---- left: the algorithm browser ----
-    auto* leftPanel = new QWidget;
-    auto* leftLayout = new QVBoxLayout(leftPanel);
-    leftLayout->setContentsMargins(4, 4, 4, 4);
-    leftLayout->setSpacing(4);
+    auto* middlePanel = new QWidget;
+    auto* middleLayout = spacedLayout(new QVBoxLayout(middlePanel), 4, 4);
+    createParameterPanel(middleLayout);
+    middleLayout->addWidget(createStackPanel());
+
+    auto* rightPanel = new QWidget;
+    auto* rightLayout = spacedLayout(new QVBoxLayout(rightPanel), 0, 4);
+    viewport = new GLViewport;
+    viewport->setMinimumSize(400, 400);
+    rightLayout->addWidget(viewport);
+    ViewControls view;
+    rightLayout->addWidget(createViewControls(view));
+    rightLayout->addWidget(createExportRow(view));
+
+    splitter->addWidget(leftPanel);
+    splitter->addWidget(middlePanel);
+    splitter->addWidget(rightPanel);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 0);
+    splitter->setStretchFactor(2, 1);
+    splitter->setSizes({250, 350, 800});
+    setCentralWidget(splitter);
+}
+
+QWidget* MainWindow::createBrowserPanel()
+{
+    auto* panel = new QWidget;
+    auto* layout = spacedLayout(new QVBoxLayout(panel), 4, 4);
 
     auto* algorithmsLabel = new QLabel(QStringLiteral("Algorithms"));
     algorithmsLabel->setStyleSheet(QStringLiteral("QLabel { font-size: 14px; padding: 4px; }"));
-    leftLayout->addWidget(algorithmsLabel);
+    layout->addWidget(algorithmsLabel);
 
     searchEdit = new QLineEdit;
     searchEdit->setPlaceholderText(QStringLiteral("🔍 Search algorithms..."));
@@ -117,7 +148,7 @@ void MainWindow::createUI()
         "QLineEdit {     background-color: #2a2a2a;     color: #fff;     border: 1px solid #444;"
         "     border-radius: 4px;     padding: 6px;     font-size: 12px; }"
         " QLineEdit:focus {     border: 1px solid #666666; }"));
-    leftLayout->addWidget(searchEdit);
+    layout->addWidget(searchEdit);
 
     algorithmList = new QListWidget;
     algorithmList->setMinimumWidth(240);
@@ -128,7 +159,7 @@ void MainWindow::createUI()
         "QListWidget::item { padding: 3px; border-bottom: 1px solid #333; }"
         "QListWidget::item:selected { background-color: #666666; color: white; }"
         "QListWidget::item:hover { background-color: #3a3a3a; }"));
-    leftLayout->addWidget(algorithmList);
+    layout->addWidget(algorithmList);
 
     descriptionLabel = new QLabel;
     descriptionLabel->setWordWrap(true);
@@ -136,28 +167,27 @@ void MainWindow::createUI()
     descriptionLabel->setMaximumHeight(80);
     descriptionLabel->setStyleSheet(QStringLiteral(
         "QLabel { padding: 6px; background-color: #2a2a2a; color: #ccc; border-radius: 4px; font-size: 11px; }"));
-    leftLayout->addWidget(descriptionLabel);
+    layout->addWidget(descriptionLabel);
 
-    // ---- middle: parameters and the stack ----
-    auto* middlePanel = new QWidget;
-    auto* middleLayout = new QVBoxLayout(middlePanel);
-    middleLayout->setContentsMargins(4, 4, 4, 4);
-    middleLayout->setSpacing(4);
+    // Connected after filling, so that filling selects nothing.
+    connect(algorithmList, &QListWidget::currentRowChanged, this, &MainWindow::onAlgorithmChanged);
+    connect(searchEdit, &QLineEdit::textChanged, this, &MainWindow::onAlgorithmSearchChanged);
+    connect(searchEdit, &QLineEdit::returnPressed, this, &MainWindow::onAlgorithmSearchSubmitted);
+    return panel;
+}
 
+void MainWindow::createParameterPanel(QVBoxLayout* middleLayout)
+{
     auto* parameterGroup = new QGroupBox(QStringLiteral("Parameters"));
     parameterGroup->setFixedHeight(195);
     parameterGroup->setStyleSheet(QStringLiteral("QGroupBox::title { padding: 4px; }"));
-    auto* parameterGroupLayout = new QVBoxLayout(parameterGroup);
-    parameterGroupLayout->setContentsMargins(4, 4, 4, 4);
-    parameterGroupLayout->setSpacing(4);
+    auto* parameterGroupLayout = spacedLayout(new QVBoxLayout(parameterGroup), 4, 4);
     auto* parameterScroll = new QScrollArea;
     parameterScroll->setWidgetResizable(true);
     parameterScroll->setMinimumWidth(350);
     parameterScroll->setFixedHeight(155);
     parameterContainer = new QWidget;
-    parameterLayout = new QVBoxLayout(parameterContainer);
-    parameterLayout->setContentsMargins(4, 4, 4, 4);
-    parameterLayout->setSpacing(2);
+    parameterLayout = spacedLayout(new QVBoxLayout(parameterContainer), 4, 2);
     parameterScroll->setWidget(parameterContainer);
     parameterGroupLayout->addWidget(parameterScroll);
     middleLayout->addWidget(parameterGroup);
@@ -166,10 +196,13 @@ void MainWindow::createUI()
     generateButton->setEnabled(false);
     middleLayout->addWidget(generateButton);
 
+    connect(generateButton, &QPushButton::clicked, this, &MainWindow::onGenerateClicked);
+}
+
+QGroupBox* MainWindow::createStackPanel()
+{
     stackGroup = new QGroupBox(QStringLiteral("Algorithm Stack"));
-    auto* stackLayout = new QVBoxLayout(stackGroup);
-    stackLayout->setContentsMargins(4, 4, 4, 4);
-    stackLayout->setSpacing(4);
+    auto* stackLayout = spacedLayout(new QVBoxLayout(stackGroup), 4, 4);
 
     stackList = new QListWidget;
     stackList->installEventFilter(this);
@@ -262,23 +295,31 @@ void MainWindow::createUI()
                        " font-size: 13px; margin-bottom: 2px; }"));
     stackLayout->addWidget(randomizeButton);
 
-    middleLayout->addWidget(stackGroup);
+    connect(stackList, &QListWidget::itemDoubleClicked, this, &MainWindow::onEditStackItem);
+    connect(addToStackButton, &QPushButton::clicked, this, &MainWindow::onAddToStack);
+    connect(removeFromStackButton, &QPushButton::clicked, this, &MainWindow::onRemoveFromStack);
+    connect(clearStackButton, &QPushButton::clicked, this, &MainWindow::onClearStack);
+    connect(moveUpButton, &QPushButton::clicked, this, &MainWindow::onMoveUp);
+    connect(moveDownButton, &QPushButton::clicked, this, &MainWindow::onMoveDown);
+    connect(shuffleButton, &QPushButton::clicked, this, &MainWindow::onShuffleStack);
+    connect(morphSlider, &QSlider::valueChanged, morphSlider,
+            [morphValueLabel](int value) { morphValueLabel->setText(QString::number(value)); });
+    connect(morphSlider, &QSlider::sliderReleased, this, &MainWindow::onGenerateFromStack);
+    connect(loadPatternButton, &QPushButton::clicked, loadPatternButton, [this] { loadArtPattern(); });
+    connect(artPatternCombo, &QComboBox::currentIndexChanged, artPatternCombo, [this](int index) {
+        if (index > 0)
+            loadArtPattern();
+    });
+    connect(generateFromStackButton, &QPushButton::clicked, this, &MainWindow::onGenerateFromStack);
+    connect(randomizeButton, &QPushButton::clicked, this, &MainWindow::onRandomizeSettings);
+    return stackGroup;
+}
 
-    // ---- right: the viewport and its controls ----
-    auto* rightPanel = new QWidget;
-    auto* rightLayout = new QVBoxLayout(rightPanel);
-    rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(4);
-
-    viewport = new GLViewport;
-    viewport->setMinimumSize(400, 400);
-    rightLayout->addWidget(viewport);
-
+QGroupBox* MainWindow::createViewControls(ViewControls& view)
+{
     auto* viewGroup = new QGroupBox;
     viewGroup->setFixedHeight(97);
-    auto* viewLayout = new QVBoxLayout(viewGroup);
-    viewLayout->setContentsMargins(1, 1, 1, 1);
-    viewLayout->setSpacing(1);
+    auto* viewLayout = spacedLayout(new QVBoxLayout(viewGroup), 1, 1);
 
     // The transparent background would also hide the open list's highlight,
     // leaving the hovered item black on grey.
@@ -349,13 +390,40 @@ void MainWindow::createUI()
     for (QCheckBox* check : {wireframeCheck, frameAllCheck, gridCheck, axisCheck, cullingCheck})
         checkRow->addWidget(check);
     viewLayout->addLayout(checkRow);
-    rightLayout->addWidget(viewGroup);
 
+    connect(renderModeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onRenderModeChanged);
+    connect(lightingCombo, &QComboBox::currentIndexChanged, lightingCombo, [this](int index) {
+        // -1 arrives when the list is emptied; it names no preset.
+        if (index >= GLViewport::Default && index <= GLViewport::Rim)
+            viewport->setLightingMode(static_cast<GLViewport::LightingMode>(index));
+    });
+    connect(frontButton, &QPushButton::clicked, viewport, &GLViewport::setFrontView);
+    connect(topButton, &QPushButton::clicked, viewport, &GLViewport::setTopView);
+    connect(sideButton, &QPushButton::clicked, viewport, &GLViewport::setSideView);
+    connect(resetViewButton, &QPushButton::clicked, viewport, &GLViewport::resetView);
+    connect(zoomSlider, &QSlider::valueChanged, zoomSlider, [this, zoomValueLabel](int value) {
+        const float distance = static_cast<float>(value) / 10.0f;
+        zoomValueLabel->setText(QString::number(distance, 'f', 1));
+        viewport->zoom = distance;
+        viewport->update();
+    });
+    connect(wireframeCheck, &QCheckBox::toggled, this, &MainWindow::onWireframeToggled);
+    // The viewport stores the flag first, so onFrameAllToggled sees it set.
+    connect(frameAllCheck, &QCheckBox::toggled, viewport, &GLViewport::setAutoFrameAll);
+    connect(frameAllCheck, &QCheckBox::toggled, this, &MainWindow::onFrameAllToggled);
+    connect(gridCheck, &QCheckBox::toggled, viewport, &GLViewport::setShowGrid);
+    connect(axisCheck, &QCheckBox::toggled, viewport, &GLViewport::setShowAxis);
+    connect(cullingCheck, &QCheckBox::toggled, viewport, &GLViewport::setBackFaceCulling);
+
+    view = {zoomSlider, gridCheck, axisCheck, cullingCheck, lightingCombo};
+    return viewGroup;
+}
+
+QGroupBox* MainWindow::createExportRow(const ViewControls& view)
+{
     auto* actionGroup = new QGroupBox;
     actionGroup->setFixedHeight(89);
-    auto* actionLayout = new QGridLayout(actionGroup);
-    actionLayout->setContentsMargins(4, 4, 4, 4);
-    actionLayout->setSpacing(4);
+    auto* actionLayout = spacedLayout(new QGridLayout(actionGroup), 4, 4);
     const int actionHeight = generateFromStackButton->sizeHint().height();
     auto* resetAllButton = actionButton(
         QStringLiteral("Reset All Settings"),
@@ -385,65 +453,10 @@ void MainWindow::createUI()
     actionLayout->addWidget(exportButton, 1, 0);
     actionLayout->addWidget(aboutButton, 1, 1);
     actionLayout->addWidget(quitButton, 1, 2);
-    rightLayout->addWidget(actionGroup);
 
-    splitter->addWidget(leftPanel);
-    splitter->addWidget(middlePanel);
-    splitter->addWidget(rightPanel);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 0);
-    splitter->setStretchFactor(2, 1);
-    splitter->setSizes({250, 350, 800});
-
-    // ---- connections, all direct, in this order ----
-    connect(algorithmList, &QListWidget::currentRowChanged, this, &MainWindow::onAlgorithmChanged);
-    connect(searchEdit, &QLineEdit::textChanged, this, &MainWindow::onAlgorithmSearchChanged);
-    connect(searchEdit, &QLineEdit::returnPressed, this, &MainWindow::onAlgorithmSearchSubmitted);
-    connect(generateButton, &QPushButton::clicked, this, &MainWindow::onGenerateClicked);
-    connect(stackList, &QListWidget::itemDoubleClicked, this, &MainWindow::onEditStackItem);
-    connect(addToStackButton, &QPushButton::clicked, this, &MainWindow::onAddToStack);
-    connect(removeFromStackButton, &QPushButton::clicked, this, &MainWindow::onRemoveFromStack);
-    connect(clearStackButton, &QPushButton::clicked, this, &MainWindow::onClearStack);
-    connect(moveUpButton, &QPushButton::clicked, this, &MainWindow::onMoveUp);
-    connect(moveDownButton, &QPushButton::clicked, this, &MainWindow::onMoveDown);
-    connect(shuffleButton, &QPushButton::clicked, this, &MainWindow::onShuffleStack);
-    connect(morphSlider, &QSlider::valueChanged, morphSlider,
-            [morphValueLabel](int value) { morphValueLabel->setText(QString::number(value)); });
-    connect(morphSlider, &QSlider::sliderReleased, this, &MainWindow::onGenerateFromStack);
-    connect(loadPatternButton, &QPushButton::clicked, loadPatternButton, [this] { loadArtPattern(); });
-    connect(artPatternCombo, &QComboBox::currentIndexChanged, artPatternCombo, [this](int index) {
-        if (index > 0)
-            loadArtPattern();
+    connect(resetAllButton, &QPushButton::clicked, resetAllButton, [this, view] {
+        resetAllSettings(view.zoomSlider, view.gridCheck, view.axisCheck, view.cullingCheck, view.lightingCombo);
     });
-    connect(generateFromStackButton, &QPushButton::clicked, this, &MainWindow::onGenerateFromStack);
-    connect(randomizeButton, &QPushButton::clicked, this, &MainWindow::onRandomizeSettings);
-    connect(renderModeCombo, &QComboBox::currentIndexChanged, this, &MainWindow::onRenderModeChanged);
-    connect(lightingCombo, &QComboBox::currentIndexChanged, lightingCombo, [this](int index) {
-        // -1 arrives when the list is emptied; it names no preset.
-        if (index >= GLViewport::Default && index <= GLViewport::Rim)
-            viewport->setLightingMode(static_cast<GLViewport::LightingMode>(index));
-    });
-    connect(frontButton, &QPushButton::clicked, viewport, &GLViewport::setFrontView);
-    connect(topButton, &QPushButton::clicked, viewport, &GLViewport::setTopView);
-    connect(sideButton, &QPushButton::clicked, viewport, &GLViewport::setSideView);
-    connect(resetViewButton, &QPushButton::clicked, viewport, &GLViewport::resetView);
-    connect(zoomSlider, &QSlider::valueChanged, zoomSlider, [this, zoomValueLabel](int value) {
-        const float distance = static_cast<float>(value) / 10.0f;
-        zoomValueLabel->setText(QString::number(distance, 'f', 1));
-        viewport->zoom = distance;
-        viewport->update();
-    });
-    connect(wireframeCheck, &QCheckBox::toggled, this, &MainWindow::onWireframeToggled);
-    // The viewport stores the flag first, so onFrameAllToggled sees it set.
-    connect(frameAllCheck, &QCheckBox::toggled, viewport, &GLViewport::setAutoFrameAll);
-    connect(frameAllCheck, &QCheckBox::toggled, this, &MainWindow::onFrameAllToggled);
-    connect(gridCheck, &QCheckBox::toggled, viewport, &GLViewport::setShowGrid);
-    connect(axisCheck, &QCheckBox::toggled, viewport, &GLViewport::setShowAxis);
-    connect(cullingCheck, &QCheckBox::toggled, viewport, &GLViewport::setBackFaceCulling);
-    connect(resetAllButton, &QPushButton::clicked, resetAllButton,
-            [this, zoomSlider, gridCheck, axisCheck, cullingCheck, lightingCombo] {
-                resetAllSettings(zoomSlider, gridCheck, axisCheck, cullingCheck, lightingCombo);
-            });
     connect(fullScreenButton, &QPushButton::clicked, fullScreenButton, [this] {
         if (isFullScreen())
             showNormal();
@@ -455,8 +468,7 @@ void MainWindow::createUI()
     connect(aboutButton, &QPushButton::clicked, aboutButton,
             [this] { QMessageBox::about(this, QStringLiteral("About Ovolan"), aboutText()); });
     connect(quitButton, &QPushButton::clicked, this, &QCoreApplication::quit);
-
-    setCentralWidget(splitter);
+    return actionGroup;
 }
 
 void MainWindow::onWireframeToggled(bool checked)

@@ -94,7 +94,24 @@ private slots:
     void onApplyNoise();
 
 private:
+    // The view controls that are not members; the reset puts them back.
+    struct ViewControls {
+        QSlider* zoomSlider = nullptr;
+        QCheckBox* gridCheck = nullptr;
+        QCheckBox* axisCheck = nullptr;
+        QCheckBox* cullingCheck = nullptr;
+        QComboBox* lightingCombo = nullptr;
+    };
+
+    // createUI calls one builder per panel, in the window's construction
+    // order; each connects its own widgets, which keeps the connections in
+    // that order too.
     void createUI();
+    QWidget* createBrowserPanel();
+    void createParameterPanel(QVBoxLayout* middleLayout);
+    QGroupBox* createStackPanel();
+    QGroupBox* createViewControls(ViewControls& view);
+    QGroupBox* createExportRow(const ViewControls& view);
     void updateWindowTitle();
 
     // Browser (MainWindowBrowser.cpp).
