@@ -1,11 +1,11 @@
 #include "algorithms/AlgorithmLibrary.h"
 
-#include "algorithms/TubeSweep.h"
 #include "algorithms/conventions.h"
 #include "geometry/FractalGenerators.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/Parts.h"
 #include "geometry/SDFEngine.h"
+#include "geometry/TubeSweep.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "algorithms/AlgorithmLibrary.h"
 
-#include "algorithms/TubeSweep.h"
 #include "algorithms/conventions.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/Steps.h"
+#include "geometry/TubeSweep.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "algorithms/AlgorithmLibrary.h"
 
-#include "algorithms/TubeSweep.h"
 #include "algorithms/conventions.h"
 #include "geometry/MeshGenerator.h"
+#include "geometry/TubeSweep.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "algorithms/TubeSweep.h"
+#include "geometry/TubeSweep.h"
 
 #include "geometry/Angles.h"
 
