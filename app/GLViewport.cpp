@@ -1,5 +1,6 @@
 #include "app/GLViewport.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QWheelEvent>
@@ -8,11 +9,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <type_traits>
 
 namespace {
 
 constexpr float kBackground[4] = {0.2f, 0.2f, 0.21f, 1.0f};
 constexpr GLsizei kStride = GLViewport::floatsPerCorner * static_cast<GLsizei>(sizeof(float));
+constexpr GLsizei kMarkerStride = GLViewport::floatsPerMarker * static_cast<GLsizei>(sizeof(float));
+// A dark rim under a bright core, so a marker shows on light and dark
+// surfaces and on the background alike.
+constexpr float kMarkerRim[3] = {0.0f, 0.0f, 0.0f};
+constexpr float kMarkerCore[3] = {1.0f, 0.15f, 0.75f};
+constexpr float kMarkerRimSize = 5.0f;
+constexpr float kMarkerCoreSize = 3.0f;
 
 struct Light {
     float position[4];
@@ -90,18 +104,142 @@ float finiteOrZero(float v)
     return std::isfinite(v) ? v : 0.0f;
 }
 
+// The smallest float whose square root rounds to at least limit. Rounded
+// square roots never decrease as their argument grows, so s >= squaredLimit(l)
+// decides exactly as sqrt(s) >= l does, without taking the root.
+float squaredLimit(float limit)
+{
+    const float up = std::numeric_limits<float>::infinity();
+    float s = limit * limit;
+    while (std::sqrt(s) < limit)
+        s = std::nextafter(s, up);
+    while (std::sqrt(std::nextafter(s, 0.0f)) >= limit)
+        s = std::nextafter(s, 0.0f);
+    return s;
+}
+
+// The draw array copies a vertex's position, normal and colour in one piece.
+static_assert(std::is_standard_layout_v<Vertex> && offsetof(Vertex, position) == 0 &&
+                  offsetof(Vertex, normal) == 3 * sizeof(float) && offsetof(Vertex, color) == 6 * sizeof(float),
+              "a draw-array corner is the first nine floats of a vertex");
+
+const float kFaceLimit = squaredLimit(1e-5f);   // |face normal| >= 1e-5
+const float kNormalLimit = squaredLimit(1e-4f); // |vertex normal| >= 1e-4
+
+// Throws as a failed allocation would when count elements of size bytes are
+// more than the limit (or than memory can address).
+void checkFits(size_t count, size_t size, size_t byteLimit)
+{
+    if (count > byteLimit / size || count > static_cast<size_t>(std::numeric_limits<std::ptrdiff_t>::max()) / size)
+        throw std::bad_alloc();
+}
+
+// Sizes out to exactly `floats` without initialising them. The storage is
+// kept while it fits and is at most twice what is needed; otherwise it is
+// given back before new storage is taken, so the two are never held at once.
+void sizeFor(GLViewport::DrawArray& out, size_t floats, size_t byteLimit)
+{
+    checkFits(floats, sizeof(float), byteLimit);
+    if (floats > out.capacity() || out.capacity() / 2 > floats) {
+        GLViewport::DrawArray().swap(out);
+        out.reserve(floats);
+    }
+    out.resize(floats);
+}
+
+// Whether triangle t is drawn; face gets its unnormalised face normal and
+// squared its squared length.
+inline bool keptTriangle(const Vertex* verts, size_t vertexCount, const Triangle& t, Vec3& face, float& squared)
+{
+    // A malformed mesh must not read past its vertices.
+    if (t.i0 >= vertexCount || t.i1 >= vertexCount || t.i2 >= vertexCount)
+        return false;
+    const Vec3& p0 = verts[t.i0].position;
+    face = (verts[t.i1].position - p0).cross(verts[t.i2].position - p0);
+    squared = face.dot(face);
+    // Degenerate, and also non-finite (NaN or overflowing) corners.
+    return squared >= kFaceLimit && squared <= std::numeric_limits<float>::max();
+}
+
+// A finite squared length means finite components, which stay as they are.
+inline bool usableNormal(const Vec3& normal)
+{
+    const float squared = normal.dot(normal);
+    return squared >= kNormalLimit && squared <= std::numeric_limits<float>::max();
+}
+
+// Writes one corner at c and returns where the next one goes. A corner is
+// the vertex's first nine floats (position, normal, colour) whenever its
+// normal is usable as it stands; mayFallBack says whether it may not be.
+template <bool mayFallBack>
+inline float* writeCorner(float* c, const Vertex& vert, const Vec3& face, float squared)
+{
+    std::memcpy(c, &vert, GLViewport::floatsPerCorner * sizeof(float));
+    if (mayFallBack && !usableNormal(vert.normal)) {
+        Vec3 n(finiteOrZero(vert.normal.x), finiteOrZero(vert.normal.y), finiteOrZero(vert.normal.z));
+        if (!(n.dot(n) >= kNormalLimit)) {
+            // The unit face normal, worked out only for the corners that need it.
+            const float len = std::sqrt(squared);
+            n = Vec3(face.x / len, face.y / len, face.z / len);
+        }
+        c[3] = n.x;
+        c[4] = n.y;
+        c[5] = n.z;
+    }
+    return c + GLViewport::floatsPerCorner;
+}
+
+// Writes the corners of every kept triangle from c on and returns the end.
+template <bool mayFallBack>
+float* writeCorners(const Mesh& source, float* c)
+{
+    const Vertex* verts = source.vertices.data();
+    const size_t vertexCount = source.vertices.size();
+    for (const Triangle& t : source.triangles) {
+        Vec3 face;
+        float squared = 0.0f;
+        if (!keptTriangle(verts, vertexCount, t, face, squared))
+            continue;
+        c = writeCorner<mayFallBack>(c, verts[t.i0], face, squared);
+        c = writeCorner<mayFallBack>(c, verts[t.i1], face, squared);
+        c = writeCorner<mayFallBack>(c, verts[t.i2], face, squared);
+    }
+    return c;
+}
+
 } // namespace
 
-GLViewport::GLViewport(QWidget* parent) : QOpenGLWidget(parent) {}
+GLViewport::GLViewport(QWidget* parent)
+    : QOpenGLWidget(parent), memoryNotice(new QLabel(QStringLiteral("Not enough memory to draw this mesh."), this))
+{
+    memoryNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    memoryNotice->setStyleSheet(QStringLiteral(
+        "QLabel { color: #ffcc66; background: rgba(0, 0, 0, 160); padding: 4px 8px; border-radius: 3px; }"));
+    memoryNotice->adjustSize();
+    memoryNotice->move(8, 8);
+    memoryNotice->hide();
+}
 
-// The view owns no GL objects: client arrays live in vertexData.
+// The view owns no GL objects: client arrays live in vertexData and markerData.
 GLViewport::~GLViewport() = default;
 
 void GLViewport::setMesh(const Mesh& newMesh)
 {
-    mesh.vertices = newMesh.vertices;
-    mesh.triangles = newMesh.triangles;
-    mesh.name = newMesh.name;
+    outOfMemory = false;
+    memoryNotice->hide();
+    try {
+        checkFits(newMesh.vertices.size(), sizeof(Vertex), memoryLimit);
+        checkFits(newMesh.triangles.size(), sizeof(Triangle), memoryLimit);
+        mesh.vertices = newMesh.vertices;
+        mesh.triangles = newMesh.triangles;
+        mesh.name = newMesh.name;
+    } catch (const std::bad_alloc&) {
+        // No copy to draw from: show nothing rather than part of a mesh.
+        mesh.clear();
+        giveUpDrawing();
+        update();
+        return;
+    }
     meshDirty = true;
     if (!mesh.vertices.empty() && autoFrameAll)
         frameAll();
@@ -112,6 +250,8 @@ void GLViewport::clearMesh()
 {
     // An empty mesh draws nothing, so the old array needs no clearing here.
     mesh.clear();
+    outOfMemory = false;
+    memoryNotice->hide();
     update();
 }
 
@@ -159,13 +299,17 @@ void GLViewport::setLightingMode(LightingMode mode)
 void GLViewport::resetAll()
 {
     mesh.clear();
-    std::vector<float>().swap(vertexData);
+    DrawArray().swap(vertexData);
+    DrawArray().swap(markerData);
+    markersDirty = true;
     meshDirty = false;
+    outOfMemory = false;
+    memoryNotice->hide();
     zoom = 10.0f;
     rotationX = 30.0f;
     rotationY = 45.0f;
     lastMousePos = QPoint(0, 0);
-    renderMode = 3;
+    renderMode = Solid;
     lightingMode = Studio;
     showGrid = false;
     showAxis = false;
@@ -231,46 +375,45 @@ void GLViewport::setShowGrid(bool on)
     update();
 }
 
-void GLViewport::buildVertexData(const Mesh& source, std::vector<float>& out)
+void GLViewport::buildVertexData(const Mesh& source, DrawArray& out, size_t byteLimit)
 {
-    // Grow to the most the mesh can need and write through a pointer; the
-    // vector only zero-fills storage it has never held.
-    const size_t most = source.triangles.size() * 3 * floatsPerCorner;
-    if (out.capacity() / 2 > most)
-        std::vector<float>().swap(out); // a much smaller mesh gives the memory back
-    if (out.size() < most)
-        out.resize(most);
-    float* c = out.data();
+    // Room for every triangle; what the skipped ones leave free is cut off at the end.
+    constexpr size_t perTriangle = 3 * floatsPerCorner;
+    checkFits(source.triangles.size(), perTriangle * sizeof(float), byteLimit);
+    sizeFor(out, source.triangles.size() * perTriangle, byteLimit);
+    // When every normal is usable, as after computeNormals, no corner needs looking at.
+    const bool allUsable = std::all_of(source.vertices.begin(), source.vertices.end(),
+                                       [](const Vertex& v) { return usableNormal(v.normal); });
+    float* end = allUsable ? writeCorners<false>(source, out.data()) : writeCorners<true>(source, out.data());
+    out.resize(static_cast<size_t>(end - out.data()));
+}
+
+void GLViewport::buildMarkerData(const Mesh& source, DrawArray& out, size_t byteLimit)
+{
     const Vertex* verts = source.vertices.data();
     const size_t vertexCount = source.vertices.size();
+    checkFits(vertexCount, 1, byteLimit);
+    std::vector<unsigned char> used(vertexCount, 0);
+    size_t markers = 0;
     for (const Triangle& t : source.triangles) {
-        // A malformed mesh must not read past its vertices.
-        if (t.i0 >= vertexCount || t.i1 >= vertexCount || t.i2 >= vertexCount)
+        Vec3 face;
+        float squared = 0.0f;
+        if (!keptTriangle(verts, vertexCount, t, face, squared))
             continue;
-        const Vertex* v[3] = {&verts[t.i0], &verts[t.i1], &verts[t.i2]};
-        Vec3 face = (v[1]->position - v[0]->position).cross(v[2]->position - v[0]->position);
-        const float len = face.length();
-        // Degenerate, and also non-finite (NaN or overflowing) corners.
-        if (!(len >= 1e-5f) || !std::isfinite(len))
-            continue;
-        face = Vec3(face.x / len, face.y / len, face.z / len);
-        for (const Vertex* vert : v) {
-            Vec3 n(finiteOrZero(vert->normal.x), finiteOrZero(vert->normal.y), finiteOrZero(vert->normal.z));
-            if (!(n.length() >= 1e-4f))
-                n = face;
-            c[0] = vert->position.x;
-            c[1] = vert->position.y;
-            c[2] = vert->position.z;
-            c[3] = n.x;
-            c[4] = n.y;
-            c[5] = n.z;
-            c[6] = vert->color.x;
-            c[7] = vert->color.y;
-            c[8] = vert->color.z;
-            c += floatsPerCorner;
+        for (const uint32_t index : {t.i0, t.i1, t.i2}) {
+            markers += used[index] == 0;
+            used[index] = 1;
         }
     }
-    out.resize(static_cast<size_t>(c - out.data()));
+    sizeFor(out, markers * floatsPerMarker, byteLimit);
+    float* m = out.data();
+    for (size_t i = 0; i < vertexCount; ++i)
+        if (used[i]) {
+            m[0] = verts[i].position.x;
+            m[1] = verts[i].position.y;
+            m[2] = verts[i].position.z;
+            m += floatsPerMarker;
+        }
 }
 
 std::array<float, 16> GLViewport::projection(int width, int height)
@@ -401,49 +544,133 @@ void GLViewport::renderAxis()
 
 void GLViewport::updateMeshData()
 {
-    buildVertexData(mesh, vertexData);
+    // The old mesh's markers are stale: give them back until they are wanted.
+    DrawArray().swap(markerData);
+    markersDirty = true;
+    buildVertexData(mesh, vertexData, memoryLimit);
     meshDirty = false;
+}
+
+bool GLViewport::prepareArrays(int mode)
+{
+    // Everything the mode draws from is built before the first draw call, so
+    // running out of memory never leaves half a mesh on screen.
+    try {
+        if (meshDirty)
+            updateMeshData();
+        if (mode == Vertices && markersDirty) {
+            buildMarkerData(mesh, markerData, memoryLimit);
+            markersDirty = false;
+        }
+        const bool outlined = mode == SolidWireframe || mode == HiddenLine || mode == FlatLines;
+        if (outlined && multiDrawArrays != nullptr) {
+            const size_t loops = std::min(vertexData.size() / floatsPerCorner, cornersPerCall(true)) / 3;
+            if (outlineFirsts.size() != loops) {
+                checkFits(loops, sizeof(GLint), memoryLimit);
+                outlineFirsts.resize(loops);
+                outlineCounts.assign(loops, 3);
+                for (size_t k = 0; k < loops; ++k)
+                    outlineFirsts[k] = static_cast<GLint>(3 * k);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        giveUpDrawing();
+        return false;
+    }
+    return true;
+}
+
+void GLViewport::giveUpDrawing()
+{
+    DrawArray().swap(vertexData);
+    DrawArray().swap(markerData);
+    std::vector<GLint>().swap(outlineFirsts);
+    std::vector<GLsizei>().swap(outlineCounts);
+    // No retry on every frame: the next mesh starts afresh.
+    meshDirty = false;
+    markersDirty = true;
+    outOfMemory = true;
+    memoryNotice->show();
+}
+
+size_t GLViewport::cornersPerCall(bool wholeTriangles) const
+{
+    size_t corners = std::clamp<size_t>(chunkCorners, 1, static_cast<size_t>(std::numeric_limits<GLsizei>::max()));
+    if (wholeTriangles)
+        corners = std::max<size_t>(corners / 3, 1) * 3;
+    return corners;
+}
+
+void GLViewport::pointAtCorners(size_t first)
+{
+    const float* data = vertexData.data() + first * floatsPerCorner;
+    glVertexPointer(3, GL_FLOAT, kStride, data);
+    glNormalPointer(GL_FLOAT, kStride, data + 3);
+    glColorPointer(3, GL_FLOAT, kStride, data + 6);
+}
+
+void GLViewport::drawCorners(GLenum primitive)
+{
+    const size_t corners = vertexData.size() / floatsPerCorner;
+    const size_t step = cornersPerCall(primitive != GL_POINTS);
+    for (size_t first = 0; first < corners; first += step) {
+        pointAtCorners(first);
+        glDrawArrays(primitive, 0, static_cast<GLsizei>(std::min(step, corners - first)));
+    }
 }
 
 void GLViewport::drawOutlines()
 {
-    const size_t triangleCount = vertexData.size() / floatsPerCorner / 3;
-    if (triangleCount == 0)
-        return;
-    if (multiDrawArrays == nullptr) {
-        for (size_t k = 0; k < triangleCount; ++k)
-            glDrawArrays(GL_LINE_LOOP, static_cast<GLint>(3 * k), 3);
-        return;
+    const size_t corners = vertexData.size() / floatsPerCorner;
+    const size_t step = cornersPerCall(true);
+    for (size_t first = 0; first < corners; first += step) {
+        pointAtCorners(first);
+        const auto loops = static_cast<GLsizei>(std::min(step, corners - first) / 3);
+        if (multiDrawArrays == nullptr) {
+            for (GLsizei k = 0; k < loops; ++k)
+                glDrawArrays(GL_LINE_LOOP, 3 * k, 3);
+        } else {
+            // The same loops as one draw call each, issued together.
+            multiDrawArrays(GL_LINE_LOOP, outlineFirsts.data(), outlineCounts.data(), loops);
+        }
     }
-    // The same loops as one draw call each, issued together.
-    if (outlineFirsts.size() != triangleCount) {
-        outlineFirsts.resize(triangleCount);
-        outlineCounts.assign(triangleCount, 3);
-        for (size_t k = 0; k < triangleCount; ++k)
-            outlineFirsts[k] = static_cast<GLint>(3 * k);
+}
+
+void GLViewport::drawMarkers()
+{
+    glDisable(GL_LIGHTING);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    const size_t markers = markerData.size() / floatsPerMarker;
+    const size_t step = cornersPerCall(false);
+    for (const auto& [size, colour] : {std::pair{kMarkerRimSize, kMarkerRim}, std::pair{kMarkerCoreSize, kMarkerCore}}) {
+        glPointSize(size);
+        glColor4f(colour[0], colour[1], colour[2], 1.0f);
+        for (size_t first = 0; first < markers; first += step) {
+            glVertexPointer(3, GL_FLOAT, kMarkerStride, markerData.data() + first * floatsPerMarker);
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(std::min(step, markers - first)));
+        }
     }
-    multiDrawArrays(GL_LINE_LOOP, outlineFirsts.data(), outlineCounts.data(), static_cast<GLsizei>(triangleCount));
 }
 
 void GLViewport::renderMesh()
 {
-    if (mesh.triangles.empty())
+    if (mesh.triangles.empty() || outOfMemory)
         return;
-    if (meshDirty)
-        updateMeshData();
-    if (vertexData.empty())
+    const int mode = renderMode;
+    if (!prepareArrays(mode) || vertexData.empty())
         return;
 
-    const int mode = renderMode;
-    const bool lit = mode == 2 || mode == 3 || mode == 4 || mode == 5 || mode == 7 || mode == 8;
+    const bool lit = mode == Flat || mode == Solid || mode == SolidWireframe || mode == HiddenLine ||
+                     mode == SmoothShaded || mode == FlatLines;
     if (lit)
         glEnable(GL_LIGHTING);
     else
         glDisable(GL_LIGHTING);
-    glPolygonMode(GL_FRONT_AND_BACK, (mode == 1 || wireframe) ? GL_LINE : GL_FILL);
-    glShadeModel((mode == 2 || mode == 8) ? GL_FLAT : GL_SMOOTH);
+    glPolygonMode(GL_FRONT_AND_BACK, (mode == Wireframe || wireframe) ? GL_LINE : GL_FILL);
+    glShadeModel((mode == Flat || mode == FlatLines) ? GL_FLAT : GL_SMOOTH);
 
-    if (mode == 9) {
+    if (mode == XRay) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -451,15 +678,10 @@ void GLViewport::renderMesh()
 
     // Client arrays read from memory only while no buffer is bound.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const float* data = vertexData.data();
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, kStride, data);
     glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, kStride, data + 3);
     glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(3, GL_FLOAT, kStride, data + 6);
 
-    const auto n = static_cast<GLsizei>(vertexData.size() / floatsPerCorner);
     // A fixed colour replaces the per-corner colours: drop the colour array
     // first, since drawing with it leaves the current colour undefined.
     const auto fixedColour = [](float r, float g, float b, float a) {
@@ -468,60 +690,64 @@ void GLViewport::renderMesh()
     };
 
     switch (mode) {
-    case 0:
+    case Points:
         glPointSize(3.0f);
-        glDrawArrays(GL_POINTS, 0, n);
+        drawCorners(GL_POINTS);
         break;
-    case 1:
+    case Wireframe:
         glDisable(GL_LIGHTING);
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        glDrawArrays(GL_TRIANGLES, 0, n);
+        drawCorners(GL_TRIANGLES);
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         break;
-    case 2:
-    case 3:
-    case 7:
-        glDrawArrays(GL_TRIANGLES, 0, n);
+    case Flat:
+    case Solid:
+    case SmoothShaded:
+        drawCorners(GL_TRIANGLES);
         break;
-    case 4:
+    case SolidWireframe:
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.0f, 1.0f);
-        glDrawArrays(GL_TRIANGLES, 0, n);
+        drawCorners(GL_TRIANGLES);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_LIGHTING);
         fixedColour(0.2f, 0.2f, 0.2f, 1.0f);
-        if (n > 2)
-            drawOutlines();
+        drawOutlines();
         break;
-    case 5:
+    case HiddenLine:
         glDisable(GL_LIGHTING);
         fixedColour(1.0f, 1.0f, 1.0f, 1.0f);
-        glDrawArrays(GL_TRIANGLES, 0, n);
+        drawCorners(GL_TRIANGLES);
         glEnable(GL_POLYGON_OFFSET_LINE);
         glPolygonOffset(-1.0f, -1.0f);
         glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-        if (n > 2)
-            drawOutlines();
+        drawOutlines();
         glDisable(GL_POLYGON_OFFSET_LINE);
         break;
-    case 8:
-        glDrawArrays(GL_TRIANGLES, 0, n);
-        if (n > 2)
-            drawOutlines();
+    case Vertices:
+        // The shaded surface, then each used vertex marked once on top of it;
+        // markers behind the surface stay hidden.
+        glEnable(GL_LIGHTING);
+        drawCorners(GL_TRIANGLES);
+        drawMarkers();
         break;
-    case 9:
+    case FlatLines:
+        drawCorners(GL_TRIANGLES);
+        drawOutlines();
+        break;
+    case XRay:
         fixedColour(0.5f, 0.7f, 1.0f, 0.3f);
-        glDrawArrays(GL_TRIANGLES, 0, n);
+        drawCorners(GL_TRIANGLES);
         break;
     default:
-        // Mode 6 "Vertices", and any unknown mode: nothing over the grid and axes.
+        // An unknown mode: nothing over the grid and axes.
         break;
     }
 
     glDisableClientState(GL_COLOR_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    if (mode == 9) {
+    if (mode == XRay) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }

@@ -1,10 +1,12 @@
 #include "app/GLViewport.h"
 #include "geometry/Mesh.h"
+#include "tests/support/ReferenceDrawArray.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <vector>
 
 namespace {
@@ -13,6 +15,8 @@ namespace {
 Mesh wavyGrid(int cells)
 {
     Mesh mesh;
+    mesh.vertices.reserve(static_cast<size_t>(cells + 1) * static_cast<size_t>(cells + 1));
+    mesh.triangles.reserve(2 * static_cast<size_t>(cells) * static_cast<size_t>(cells));
     for (int i = 0; i <= cells; ++i)
         for (int j = 0; j <= cells; ++j) {
             const auto x = static_cast<float>(i);
@@ -31,33 +35,84 @@ Mesh wavyGrid(int cells)
     return mesh;
 }
 
-constexpr int kCells = 708; // about one million triangles
+constexpr int kMillion = 708;        // about one million triangles
+constexpr int kTwentyMillion = 3163; // about twenty million triangles
 
-size_t drawArrayFloats(const Mesh& mesh)
+size_t drawArrayBytes(const Mesh& mesh)
 {
-    return mesh.triangles.size() * 3 * GLViewport::floatsPerCorner;
+    return mesh.triangles.size() * 3 * GLViewport::floatsPerCorner * sizeof(float);
 }
 
-// Rebuilding the draw array, as after every new mesh; the array keeps its
-// storage between rebuilds, as the viewport's does.
-void BM_BuildVertexData(benchmark::State& state)
+void report(benchmark::State& state, const Mesh& mesh)
 {
-    const Mesh mesh = wavyGrid(kCells);
-    std::vector<float> data;
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mesh.triangles.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(drawArrayBytes(mesh)));
+}
+
+// Rebuilding the draw array, as after every new mesh of the same size; the
+// array keeps its storage between rebuilds, as the viewport's does, so the
+// first build that touches its pages runs before the timing.
+void BM_RebuildDrawArray(benchmark::State& state)
+{
+    const Mesh mesh = wavyGrid(static_cast<int>(state.range(0)));
+    GLViewport::DrawArray data;
+    GLViewport::buildVertexData(mesh, data);
     for (auto _ : state) {
         GLViewport::buildVertexData(mesh, data);
         benchmark::DoNotOptimize(data.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mesh.triangles.size()));
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size() * sizeof(float)));
+    report(state, mesh);
 }
-BENCHMARK(BM_BuildVertexData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildDrawArray)->Arg(kMillion)->Arg(kTwentyMillion)->Unit(benchmark::kMillisecond);
+
+// The first build for a larger mesh: fresh storage, every page touched anew.
+void BM_RebuildDrawArrayFresh(benchmark::State& state)
+{
+    const Mesh mesh = wavyGrid(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        GLViewport::DrawArray data;
+        GLViewport::buildVertexData(mesh, data);
+        benchmark::DoNotOptimize(data.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, mesh);
+}
+BENCHMARK(BM_RebuildDrawArrayFresh)->Arg(kMillion)->Arg(kTwentyMillion)->Unit(benchmark::kMillisecond);
+
+// The builder it replaced, on the same mesh, reused and fresh.
+void BM_RebuildDrawArrayOld(benchmark::State& state)
+{
+    const Mesh mesh = wavyGrid(static_cast<int>(state.range(0)));
+    std::vector<float> data;
+    reference::buildVertexData(mesh, data);
+    for (auto _ : state) {
+        reference::buildVertexData(mesh, data);
+        benchmark::DoNotOptimize(data.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, mesh);
+}
+BENCHMARK(BM_RebuildDrawArrayOld)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildDrawArrayOldFresh(benchmark::State& state)
+{
+    const Mesh mesh = wavyGrid(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::vector<float> data;
+        reference::buildVertexData(mesh, data);
+        benchmark::DoNotOptimize(data.data());
+        benchmark::ClobberMemory();
+    }
+    report(state, mesh);
+}
+BENCHMARK(BM_RebuildDrawArrayOldFresh)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
 // The floor: copying as many bytes as the rebuild writes.
 void BM_CopySameBytes(benchmark::State& state)
 {
-    const size_t floats = drawArrayFloats(wavyGrid(kCells));
+    const Mesh mesh = wavyGrid(static_cast<int>(state.range(0)));
+    const size_t floats = drawArrayBytes(mesh) / sizeof(float);
     const std::vector<float> source(floats, 1.0f);
     std::vector<float> target(floats);
     for (auto _ : state) {
@@ -65,8 +120,23 @@ void BM_CopySameBytes(benchmark::State& state)
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(floats * sizeof(float)));
+    report(state, mesh);
 }
-BENCHMARK(BM_CopySameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySameBytes)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+
+// The vertex markers of the mode that shows vertices, rebuilt in place.
+void BM_RebuildMarkers(benchmark::State& state)
+{
+    const Mesh mesh = wavyGrid(static_cast<int>(state.range(0)));
+    GLViewport::DrawArray data;
+    GLViewport::buildMarkerData(mesh, data);
+    for (auto _ : state) {
+        GLViewport::buildMarkerData(mesh, data);
+        benchmark::DoNotOptimize(data.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mesh.vertices.size()));
+}
+BENCHMARK(BM_RebuildMarkers)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,11 +3,13 @@
 // sizes), never with stored images, so they hold across rasteriser versions.
 
 #include "app/GLViewport.h"
+#include "tests/support/ReferenceDrawArray.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QThread>
 #include <QWheelEvent>
@@ -15,11 +17,17 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <iostream>
 #include <limits>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -155,6 +163,41 @@ int countNear(const QImage& img, Rgb colour, int tol)
     return n;
 }
 
+const Rgb kMarkerCore{255, 38, 191}; // (1, 0.15, 0.75)
+const Rgb kMarkerRim{0, 0, 0};
+
+// Groups of touching pixels of one colour, largest first.
+std::vector<int> blobs(const QImage& img, Rgb colour)
+{
+    std::vector<char> seen(static_cast<size_t>(img.width() * img.height()), 0);
+    std::vector<int> sizes;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            if (seen[static_cast<size_t>(y * img.width() + x)] || !near(rgbAt(img, x, y), colour, 0))
+                continue;
+            int size = 0;
+            std::vector<std::pair<int, int>> todo = {{x, y}};
+            seen[static_cast<size_t>(y * img.width() + x)] = 1;
+            while (!todo.empty()) {
+                const auto [px, py] = todo.back();
+                todo.pop_back();
+                ++size;
+                for (const auto& [nx, ny] : {std::pair{px + 1, py}, {px - 1, py}, {px, py + 1}, {px, py - 1}}) {
+                    if (nx < 0 || ny < 0 || nx >= img.width() || ny >= img.height())
+                        continue;
+                    char& s = seen[static_cast<size_t>(ny * img.width() + nx)];
+                    if (!s && near(rgbAt(img, nx, ny), colour, 0)) {
+                        s = 1;
+                        todo.emplace_back(nx, ny);
+                    }
+                }
+            }
+            sizes.push_back(size);
+        }
+    std::sort(sizes.rbegin(), sizes.rend());
+    return sizes;
+}
+
 void save(const QImage& img, const std::string& name)
 {
     const QString dir = QStringLiteral(OVOLAN_TEST_OUTPUT_DIR "/viewport");
@@ -209,14 +252,14 @@ TEST(ViewportVertexData, InterleavesPositionNormalColourPerCorner)
     m.triangles = {{2, 0, 1}};
 
     // Corners in the triangle's index order; normals are not renormalised here.
-    const std::vector<float> expected = {
+    const GLViewport::DrawArray expected = {
         0, 1, 0, 1, 0, 0, 0.7f, 0.8f, 0.9f, //
         0, 0, 0, 0, 0, 2, 0.1f, 0.2f, 0.3f, //
         1, 0, 0, 0, 1, 0, 0.4f, 0.5f, 0.6f,
     };
     // Whatever the array held before (a smaller, a larger, a far larger mesh) is gone.
     for (size_t before : {0u, 10u, 40u, 1000u}) {
-        std::vector<float> data(before, -7.0f);
+        GLViewport::DrawArray data(before, -7.0f);
         GLViewport::buildVertexData(m, data);
         EXPECT_EQ(data, expected) << "array of " << before << " floats before";
     }
@@ -240,7 +283,7 @@ TEST(ViewportVertexData, SkipsDegenerateNonFiniteAndOutOfRangeTriangles)
         {0, 1, 7}, // index past the vertices
         {2, 1, 0}, // kept
     };
-    std::vector<float> data;
+    GLViewport::DrawArray data;
     GLViewport::buildVertexData(m, data);
     ASSERT_EQ(data.size(), 3u * 3u * GLViewport::floatsPerCorner);
     for (float f : data)
@@ -280,7 +323,7 @@ TEST(ViewportVertexData, UnusableNormalsFallBackToTheFaceNormal)
         for (const Vec3& p : {Vec3(0, 0, 0), Vec3(0, 2, 0), Vec3(2, 0, 0)})
             m.vertices.emplace_back(p, c.normal);
         m.triangles = {{0, 1, 2}};
-        std::vector<float> data;
+        GLViewport::DrawArray data;
         GLViewport::buildVertexData(m, data);
         ASSERT_EQ(data.size(), 27u) << c.what;
         for (int corner = 0; corner < 3; ++corner) {
@@ -290,6 +333,165 @@ TEST(ViewportVertexData, UnusableNormalsFallBackToTheFaceNormal)
             EXPECT_EQ(n[2], c.expected.z) << c.what;
         }
     }
+}
+
+// A mesh whose every vertex has the given normal, one triangle per corner triple.
+Mesh soup(const std::vector<Vec3>& positions, const std::vector<Vec3>& normals, std::vector<Triangle> triangles)
+{
+    Mesh m;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        Vertex v(positions[i], normals[i % normals.size()]);
+        v.color = Vec3(0.1f * static_cast<float>(i % 10), 0.5f, 1.0f - 0.05f * static_cast<float>(i % 20));
+        m.vertices.push_back(v);
+    }
+    m.triangles = std::move(triangles);
+    return m;
+}
+
+bool sameBits(const GLViewport::DrawArray& built, const std::vector<float>& reference)
+{
+    return built.size() == reference.size() &&
+           (built.empty() || std::memcmp(built.data(), reference.data(), built.size() * sizeof(float)) == 0);
+}
+
+// Every case the builder decides on: usable and unusable normals on both
+// sides of the length limit, faces on both sides of the area limit,
+// overflowing and non-finite corners, indices past the vertices.
+std::vector<std::pair<std::string, Mesh>> drawArrayCases()
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float up = std::nextafter(1e-4f, 1.0f);
+    const float down = std::nextafter(1e-4f, 0.0f);
+    const float half = 7.0710677e-5f; // |(half, half, 0)| is about 1e-4
+    std::vector<std::pair<std::string, Mesh>> cases;
+    cases.emplace_back("empty", Mesh());
+    cases.emplace_back("vertices without triangles", soup({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}}, {}));
+    cases.emplace_back("cube with usable normals", cube(1.0f));
+
+    const std::vector<Vec3> normals = {
+        {0, 0, 1}, {1e-4f, 0, 0}, {down, 0, 0}, {up, 0, 0}, {0, down, 0}, {half, half, 0},
+        {std::nextafter(half, 0.0f), half, 0}, {std::nextafter(half, 1.0f), half, 0}, {1e30f, 0, 0},
+        {3e19f, 3e19f, 3e19f}, {-0.0f, 1, -0.0f}, {1e-40f, 0, 0}, {0, 0, 0}, {nan, 1, 0}, {inf, 0, 0.5f},
+        {-inf, inf, nan}, {nan, nan, nan}, {0, -1, 0},
+    };
+    std::vector<Vec3> fan;
+    std::vector<Triangle> fanTriangles;
+    for (size_t i = 0; i < normals.size(); ++i) {
+        const float a = 0.3f * static_cast<float>(i);
+        fan.emplace_back(std::cos(a), std::sin(a), 0.1f * static_cast<float>(i));
+        if (i >= 2)
+            fanTriangles.push_back({0, static_cast<uint32_t>(i - 1), static_cast<uint32_t>(i)});
+    }
+    cases.emplace_back("normals around the length limit", soup(fan, normals, fanTriangles));
+
+    // Right triangles with legs 1 and b: |face normal| = b around 1e-5.
+    std::vector<Vec3> thin = {{0, 0, 0}, {1, 0, 0}};
+    std::vector<Triangle> thinTriangles;
+    for (const float b : {1e-5f, std::nextafter(1e-5f, 0.0f), std::nextafter(1e-5f, 1.0f), 9.99e-6f, 1.001e-5f,
+                          1e-3f, 1e19f, 1e20f, 3e38f}) {
+        thin.emplace_back(0, b, 0);
+        thinTriangles.push_back({0, 1, static_cast<uint32_t>(thin.size() - 1)});
+    }
+    // Its squared normal length is the smallest float whose root still rounds
+    // to 1e-5, one step below 1e-5 squared: kept.
+    thin.emplace_back(0.0f, 0x1.da8676p-18f, 0x1.da899p-18f);
+    thinTriangles.push_back({0, 1, static_cast<uint32_t>(thin.size() - 1)});
+    cases.emplace_back("faces around the area limit and overflowing", soup(thin, {{0, 0, 0}, {0, 0, 1}}, thinTriangles));
+
+    cases.emplace_back("degenerate, non-finite and out-of-range",
+                       soup({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}, {nan, 0, 0}, {inf, 0, 0}, {-inf, 1, 0}},
+                            {{0, 0, 1}},
+                            {{0, 1, 2}, {0, 1, 3}, {0, 1, 1}, {0, 4, 2}, {0, 5, 2}, {5, 6, 2}, {0, 1, 7},
+                             {7, 8, 9}, {4294967295u, 0, 1}, {2, 1, 0}}));
+
+    // Seeded soup: normals drawn from the special values, some indices out of range.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> coordinate(-2.0f, 2.0f);
+    std::uniform_int_distribution<size_t> pick(0, normals.size() - 1);
+    std::uniform_int_distribution<uint32_t> index(0, 209);
+    std::vector<Vec3> points, soupNormals;
+    for (int i = 0; i < 200; ++i) {
+        points.emplace_back(coordinate(random), coordinate(random), coordinate(random));
+        soupNormals.push_back(normals[pick(random)]);
+    }
+    std::vector<Triangle> soupTriangles;
+    for (int i = 0; i < 400; ++i)
+        soupTriangles.push_back({index(random), index(random), i % 7 == 0 ? 3u : index(random)});
+    cases.emplace_back("seeded soup", soup(points, soupNormals, soupTriangles));
+    return cases;
+}
+
+TEST(ViewportVertexData, MatchesTheReferenceBuilderBitForBit)
+{
+    // Built into fresh storage, and into one array reused from case to case
+    // as the viewport reuses its own.
+    GLViewport::DrawArray reused(5000, -7.0f);
+    for (const auto& [what, mesh] : drawArrayCases()) {
+        std::vector<float> expected;
+        reference::buildVertexData(mesh, expected);
+        GLViewport::DrawArray fresh;
+        GLViewport::buildVertexData(mesh, fresh);
+        EXPECT_TRUE(sameBits(fresh, expected)) << what << ": " << fresh.size() << " floats, expected "
+                                               << expected.size();
+        GLViewport::buildVertexData(mesh, reused);
+        EXPECT_TRUE(sameBits(reused, expected)) << what << " in reused storage";
+    }
+}
+
+TEST(ViewportVertexData, ReusesItsStorageAndGivesBackWhatAMuchSmallerMeshLeaves)
+{
+    const auto strip = [](uint32_t triangles) {
+        std::vector<Vec3> points;
+        std::vector<Triangle> tris;
+        for (uint32_t i = 0; i < triangles + 2; ++i)
+            points.emplace_back(static_cast<float>(i / 2), static_cast<float>(i % 2), 0.0f);
+        for (uint32_t i = 0; i < triangles; ++i)
+            tris.push_back({i, i + 1, i + 2});
+        return soup(points, {{0, 0, 1}}, tris);
+    };
+    constexpr size_t perTriangle = 3 * GLViewport::floatsPerCorner;
+    GLViewport::DrawArray data;
+    GLViewport::buildVertexData(strip(1000), data);
+    const float* storage = data.data();
+    ASSERT_EQ(data.capacity(), 1000 * perTriangle);
+
+    GLViewport::buildVertexData(strip(1000), data);
+    EXPECT_EQ(data.data(), storage) << "the same size again";
+    GLViewport::buildVertexData(strip(600), data);
+    EXPECT_EQ(data.data(), storage) << "somewhat smaller";
+    EXPECT_EQ(data.size(), 600 * perTriangle);
+
+    GLViewport::buildVertexData(strip(1), data);
+    EXPECT_EQ(data.capacity(), perTriangle) << "far smaller: the rest is given back";
+    GLViewport::buildVertexData(strip(1500), data);
+    EXPECT_EQ(data.capacity(), 1500 * perTriangle) << "growing takes what is needed, no more";
+}
+
+TEST(ViewportMarkerData, EachVertexOfADrawnTriangleOnceInVertexOrder)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Mesh m = soup({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}, {3, 0, 0}, {nan, 0, 0}, {0, 2, 0},
+                         {5, 5, 5}},
+                        {{0, 0, 1}},
+                        {
+                            {3, 1, 0}, // kept
+                            {1, 3, 4}, // kept, shares 1 and 3
+                            {1, 4, 5}, // collinear: 5 is used by nothing drawn
+                            {0, 6, 3}, // NaN corner
+                            {2, 7, 9}, // index past the vertices: 2 and 7 stay unmarked
+                            {4, 1, 3}, // kept again
+                            // vertex 8 is in no triangle
+                        });
+    const GLViewport::DrawArray expected = {0, 0, 0, 1, 0, 0, 1, 1, 0, 2, 0, 0};
+    GLViewport::DrawArray markers(100, -7.0f);
+    GLViewport::buildMarkerData(m, markers);
+    EXPECT_EQ(markers, expected);
+
+    GLViewport::buildMarkerData(soup({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, {{0, 0, 1}}, {{0, 1, 2}}), markers);
+    EXPECT_TRUE(markers.empty()) << "a mesh of degenerate triangles has no markers";
+    GLViewport::buildMarkerData(cube(1.0f), markers);
+    EXPECT_EQ(markers.size(), 24u * GLViewport::floatsPerMarker) << "coincident vertices are still vertices";
 }
 
 TEST(ViewportProjection, FollowsTheAspectAndSurvivesAnEmptySide)
@@ -533,7 +735,7 @@ TEST(ViewportState, ClearMeshEmptiesTheMeshAndNothingElse)
     vp.meshDirty = false;
     vp.zoom = 3.0f;
     vp.renderMode = 5;
-    const std::vector<float> drawn = vp.vertexData;
+    const GLViewport::DrawArray drawn = vp.vertexData;
     vp.clearMesh();
 
     EXPECT_TRUE(vp.mesh.vertices.empty());
@@ -721,8 +923,168 @@ TEST_F(ViewportPicture, RenderModesDifferAsDescribed)
     EXPECT_TRUE(near(xray, {layers(127.5f, 51.0f), layers(178.5f, 51.0f), layers(255.0f, 53.55f)}, 3))
         << xray.r << " " << xray.g << " " << xray.b;
 
-    // Vertices: nothing over the background.
-    EXPECT_EQ(cov[6].count, 0);
+    // Vertices: the Solid picture with a marker on top at each corner that
+    // faces the camera; the eighth corner is behind the box.
+    int changed = 0, notMarker = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            if (img[6].pixel(x, y) != img[3].pixel(x, y)) {
+                ++changed;
+                const Rgb c = rgbAt(img[6], x, y);
+                notMarker += !near(c, kMarkerCore, 0) && !near(c, kMarkerRim, 0);
+            }
+    EXPECT_GT(changed, 7 * 9);
+    EXPECT_EQ(notMarker, 0) << "only markers differ from Solid";
+    EXPECT_EQ(blobs(img[6], kMarkerCore).size(), 7u);
+}
+
+TEST_F(ViewportPicture, VerticesModeMarksEachVertexOfADrawnTriangleOnce)
+{
+    // A plane facing the camera, a smaller one hidden behind it, a vertex no
+    // triangle uses and a degenerate triangle, both in front of the plane.
+    Mesh m = plane(2, 1.0f);
+    m.merge(plane(2, 0.5f, Vec3(0.0f, 0.0f, -1.0f)));
+    const auto base = static_cast<uint32_t>(m.vertices.size());
+    for (const Vec3& p : {Vec3(0, 0, 0.5f), Vec3(0.3f, 0.3f, 0.3f), Vec3(0.4f, 0.4f, 0.3f), Vec3(0.5f, 0.5f, 0.3f)})
+        m.vertices.emplace_back(p, Vec3(0, 0, 1));
+    m.triangles.push_back({base + 1, base + 2, base + 3});
+    view.setAutoFrameAll(false);
+    view.setFrontView();
+    view.zoom = 6.0f;
+    view.renderMode = GLViewport::Vertices;
+    view.setMesh(m);
+    const QImage img = grab();
+    save(img, "vertices_plane");
+
+    const std::vector<int> cores = blobs(img, kMarkerCore);
+    EXPECT_EQ(cores, std::vector<int>(4, 9)) << "one whole 3 x 3 marker at each corner of the front plane";
+    EXPECT_EQ(countNear(img, kMarkerRim, 0), 4 * (25 - 9)) << "each with a whole dark rim";
+    const Rgb centre = rgbAt(img, kSize / 2, kSize / 2);
+    EXPECT_FALSE(isBackground(centre)) << "the shaded plane under the markers";
+    EXPECT_FALSE(near(centre, kMarkerCore, 0) || near(centre, kMarkerRim, 0)) << "no marker for an unused vertex";
+}
+
+// A cube seen by every mode, drawn with the given chunk size.
+std::vector<QImage> everyMode(GLViewport& vp, size_t chunkCorners, const std::function<QImage()>& grabView)
+{
+    vp.chunkCorners = chunkCorners;
+    std::vector<QImage> pictures;
+    for (int mode = 0; mode < GLViewport::renderModeCount; ++mode) {
+        vp.renderMode = mode;
+        pictures.push_back(grabView());
+    }
+    return pictures;
+}
+
+TEST_F(ViewportPicture, ChunkedDrawingMatchesOneDrawCallInEveryMode)
+{
+    // 12 triangles, 36 corners, 24 markers: chunks of one corner, one
+    // triangle, a few, one past the whole, and one just short of it.
+    view.setMesh(cube(1.0f));
+    const auto grabView = [&] { return grab(); };
+    const std::vector<QImage> whole = everyMode(view, std::numeric_limits<size_t>::max(), grabView);
+    for (const size_t chunk : {1u, 2u, 3u, 4u, 9u, 23u, 33u, 35u, 36u, 37u}) {
+        const std::vector<QImage> chunked = everyMode(view, chunk, grabView);
+        for (int mode = 0; mode < GLViewport::renderModeCount; ++mode)
+            EXPECT_EQ(chunked[mode], whole[mode]) << "mode " << mode << ", chunks of " << chunk << " corners";
+    }
+}
+
+// Pixels other than the background left and right of the view's middle.
+std::pair<int, int> halves(const QImage& img)
+{
+    int left = 0, right = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (!isBackground(rgbAt(img, x, y)))
+                ++(x < img.width() / 2 ? left : right);
+    return {left, right};
+}
+
+TEST_F(ViewportPicture, DefaultChunksDrawAMeshPastOneChunk)
+{
+    // Exactly one default chunk of small triangles reaching into the left
+    // half, then one quad on the right that only the second chunk holds.
+    constexpr uint32_t rows = 512, columns = 1024;
+    static_assert(2u * rows * columns * 3u == GLViewport::defaultChunkCorners);
+    Mesh m;
+    m.vertices.reserve((rows + 1) * (columns + 1) + 4);
+    m.triangles.reserve(2 * rows * columns + 2);
+    for (uint32_t r = 0; r <= rows; ++r)
+        for (uint32_t c = 0; c <= columns; ++c) {
+            Vertex v(Vec3(-0.1f - 0.01f * static_cast<float>(c), 0.01f * static_cast<float>(r) - 2.56f, 0),
+                     Vec3(0, 0, 1));
+            v.color = Vec3(static_cast<float>(r % 2), 0.5f, static_cast<float>(c % 3) / 2.0f);
+            m.vertices.push_back(v);
+        }
+    for (uint32_t r = 0; r < rows; ++r)
+        for (uint32_t c = 0; c < columns; ++c) {
+            const uint32_t a = r * (columns + 1) + c;
+            m.triangles.push_back({a, a + columns + 1, a + 1});
+            m.triangles.push_back({a + 1, a + columns + 1, a + columns + 2});
+        }
+    addQuad(m, {0.1f, -1, 0}, {1, -1, 0}, {1, 1, 0}, {0.1f, 1, 0}, {0, 0, 1}, {0.2f, 0.9f, 0.3f});
+    view.setAutoFrameAll(false);
+    view.setFrontView();
+    view.zoom = 3.0f;
+    view.setMesh(m);
+
+    for (const int mode : {GLViewport::Solid, GLViewport::Points, GLViewport::HiddenLine}) {
+        view.renderMode = mode;
+        view.chunkCorners = GLViewport::defaultChunkCorners;
+        const QImage chunked = grab();
+        ASSERT_EQ(view.vertexData.size(), m.triangles.size() * 3 * GLViewport::floatsPerCorner) << "nothing skipped";
+        view.chunkCorners = std::numeric_limits<size_t>::max();
+        const QImage whole = grab();
+        save(chunked, "default_chunks_" + std::to_string(mode));
+        EXPECT_EQ(chunked, whole) << "mode " << mode;
+        const auto [left, right] = halves(chunked);
+        EXPECT_GT(left, kSize * kSize / 4) << "mode " << mode << ": the grid of the first chunk";
+        EXPECT_GT(right, 0) << "mode " << mode << ": the quad of the second";
+    }
+}
+
+TEST_F(ViewportPicture, RunningOutOfMemoryDrawsNothingAndSaysSoUntilASmallerMesh)
+{
+    view.setAutoFrameAll(false);
+    view.setShowGrid(true);
+    view.setShowAxis(true);
+    const QImage bare = grab();
+    QLabel* notice = view.findChild<QLabel*>();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+
+    // The cube's copy takes 1200 bytes at most, its draw array 1296.
+    struct Case {
+        const char* what;
+        size_t limit;
+        int mode;
+    };
+    const Case cases[] = {
+        {"draw array", 1200, GLViewport::Solid},
+        {"draw array, outlines", 1200, GLViewport::SolidWireframe},
+        {"draw array, markers", 1200, GLViewport::Vertices},
+        {"mesh copy", 1000, GLViewport::Solid},
+    };
+    for (const Case& c : cases) {
+        view.memoryLimit = c.limit;
+        view.renderMode = c.mode;
+        view.setMesh(cube(1.0f));
+        EXPECT_EQ(grab(), bare) << c.what << ": grid and axes only";
+        EXPECT_TRUE(view.outOfMemory) << c.what;
+        EXPECT_TRUE(notice->isVisible()) << c.what;
+        EXPECT_TRUE(view.vertexData.empty() && view.markerData.empty()) << c.what << ": memory given back";
+        save(view.grab().toImage(), std::string("out_of_memory_") + std::to_string(c.limit));
+        view.rotationY += 30.0f;
+        grab();
+        view.rotationY -= 30.0f;
+
+        // Two triangles fit in the same limit.
+        view.setMesh(plane(2, 1.0f));
+        EXPECT_NE(grab(), bare) << c.what << ": a smaller mesh is drawn";
+        EXPECT_FALSE(view.outOfMemory) << c.what;
+        EXPECT_FALSE(notice->isVisible()) << c.what;
+    }
 }
 
 TEST_F(ViewportPicture, WireframeFlagOutlinesFillsButNotPoints)
