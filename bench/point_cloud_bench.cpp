@@ -5,10 +5,14 @@
 #include "algorithms/DartBoard.h"
 #include "bench/GeneratorBench.h"
 #include "geometry/PointCloudMeshing.h"
+#include "geometry/MeshGenerator.h"
 #include "geometry/RandomDraws.h"
+#include "geometry/SDFEngine.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -42,6 +46,40 @@ void meshPoints(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 BENCHMARK(meshPoints)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+// The density field of methods 6 (radius 0.2) and 7 (the bench's 0.5) summed
+// literally over the first 500 points for every sample, through
+// MeshGenerator::marchingCubes: the reference for meshPoints/6 and /7.
+void densityLiteral(benchmark::State& state)
+{
+    const std::vector<Vec3> points = ballOfPoints(2000);
+    const float R = (state.range(0) == 6 ? 0.2f : 0.5f) * 3.0f;
+    const std::vector<Vec3> used(points.begin(), points.begin() + 500);
+    Vec3 lo = used[0], hi = used[0];
+    for (const Vec3& p : used) {
+        lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const SDFEngine field(
+        [&used, R](const Vec3& q) {
+            float sum = 0.0f;
+            for (const Vec3& p : used) {
+                const float d = (q - p).length();
+                if (d < R)
+                    sum += std::exp(-(d * d) / (R * R));
+            }
+            return 0.5f - sum;
+        },
+        Vec3(lo.x - R, lo.y - R, lo.z - R), Vec3(hi.x + R, hi.y + R, hi.z + R));
+    size_t triangles = 0;
+    for (auto _ : state) {
+        Mesh mesh = MeshGenerator::marchingCubes(field, 24);
+        triangles = mesh.triangles.size();
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(densityLiteral)->Arg(6)->Arg(7)->Unit(benchmark::kMicrosecond);
 
 void sampleAtMaximum(benchmark::State& state)
 {

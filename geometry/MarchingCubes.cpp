@@ -5,57 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <utility>
 #include <vector>
-
-namespace {
-
-// Unscaled central differences (no division by 2h): only the direction is used.
-Vec3 centralDifference(const SDFEngine& field, const Vec3& p, float h)
-{
-    const float gx = field.sdf(p + Vec3(h, 0.0f, 0.0f)) - field.sdf(p - Vec3(h, 0.0f, 0.0f));
-    const float gy = field.sdf(p + Vec3(0.0f, h, 0.0f)) - field.sdf(p - Vec3(0.0f, h, 0.0f));
-    const float gz = field.sdf(p + Vec3(0.0f, 0.0f, h)) - field.sdf(p - Vec3(0.0f, 0.0f, h));
-    return {gx, gy, gz};
-}
-
-// Calls the field once per grid point, keeping every value for the second
-// pass of the contour.
-class FieldSampler {
-public:
-    FieldSampler(const SDFEngine& field, const marchingcubes::Grid& grid) : field_(field), grid_(grid)
-    {
-        const auto n = static_cast<size_t>(grid.n);
-        values_.reserve(n * n * n);
-    }
-
-    const float* plane(int x)
-    {
-        const auto n = static_cast<size_t>(grid_.n);
-        const size_t first = values_.size();
-        values_.resize(first + n * n);
-        float* out = values_.data() + first;
-        for (int y = 0; y < grid_.n; ++y)
-            for (int z = 0; z < grid_.n; ++z)
-                *out++ = field_.sdf(grid_.point(x, y, z));
-        return values_.data() + first;
-    }
-
-    float value(int i, int j, int k) const
-    {
-        const auto n = static_cast<size_t>(grid_.n);
-        return values_[(static_cast<size_t>(i) * n + static_cast<size_t>(j)) * n + static_cast<size_t>(k)];
-    }
-
-    Vec3 gradient(const Vec3& p, int, int, int, int) const { return centralDifference(field_, p, grid_.h); }
-
-private:
-    const SDFEngine& field_;
-    const marchingcubes::Grid& grid_;
-    std::vector<float> values_;
-};
-
-} // namespace
 
 Vec3 MeshGenerator::vertexInterp(float iso, const Vec3& pa, const Vec3& pb, float va, float vb)
 {
@@ -70,7 +22,7 @@ Mesh MeshGenerator::marchingCubes(const SDFEngine& field, int resolution)
     if (resolution < 2)
         return Mesh();
     const marchingcubes::Grid grid(field.boundsMin, field.boundsMax.x, resolution);
-    FieldSampler sampler(field, grid);
+    marchingcubes::StoredGrid<std::function<float(const Vec3&)>> sampler(field.sdf, grid);
     return marchingcubes::contour(sampler, grid);
 }
 
@@ -103,7 +55,7 @@ Mesh MeshGenerator::surfels(const SDFEngine& field, int resolution)
                     continue;
 
                 // A vanishing gradient leaves n zero and the square collapsed to p.
-                const Vec3 g = centralDifference(field, p, h);
+                const Vec3 g = marchingcubes::centralDifference(field.sdf, p, h);
                 const Vec3 n = unitOr(g, g);
                 const Vec3 a = std::fabs(n.x) < 0.9f ? Vec3(1.0f, 0.0f, 0.0f) : Vec3(0.0f, 1.0f, 0.0f);
                 const Vec3 t = unitOr(a.cross(n), Vec3());

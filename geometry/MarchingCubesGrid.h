@@ -76,10 +76,52 @@ struct Grid {
     }
 };
 
+// Unscaled central differences of f at p (no division by 2h): only the
+// direction is used.
+template <class F>
+Vec3 centralDifference(const F& f, const Vec3& p, float h)
+{
+    const float gx = f(p + Vec3(h, 0.0f, 0.0f)) - f(p - Vec3(h, 0.0f, 0.0f));
+    const float gy = f(p + Vec3(0.0f, h, 0.0f)) - f(p - Vec3(0.0f, h, 0.0f));
+    const float gz = f(p + Vec3(0.0f, 0.0f, h)) - f(p - Vec3(0.0f, 0.0f, h));
+    return {gx, gy, gz};
+}
+
 inline bool sameBits(float a, float b)
 {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
+
+// A sampler for any field of a point: one call per grid point, every value
+// kept for the contour's second pass, gradients by central differences.
+template <class Field>
+class StoredGrid {
+public:
+    StoredGrid(const Field& field, const Grid& grid) : field_(field), grid_(grid)
+    {
+        const auto n = static_cast<size_t>(grid.n);
+        values_.reserve(n * n * n);
+    }
+    const float* plane(int x)
+    {
+        const size_t first = values_.size();
+        for (int y = 0; y < grid_.n; ++y)
+            for (int z = 0; z < grid_.n; ++z)
+                values_.push_back(field_(grid_.point(x, y, z)));
+        return values_.data() + first;
+    }
+    float value(int i, int j, int k) const
+    {
+        const auto n = static_cast<size_t>(grid_.n);
+        return values_[(static_cast<size_t>(i) * n + static_cast<size_t>(j)) * n + static_cast<size_t>(k)];
+    }
+    Vec3 gradient(const Vec3& p, int, int, int, int) const { return centralDifference(field_, p, grid_.h); }
+
+private:
+    const Field& field_;
+    const Grid& grid_;
+    std::vector<float> values_;
+};
 
 namespace detail {
 

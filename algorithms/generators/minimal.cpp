@@ -151,11 +151,8 @@ private:
     // An edge point off its grid lines (a NaN field): every offset point in full.
     Vec3 fallback(const Vec3& p) const
     {
-        const float h = grid_.h;
-        auto f = [&](const Vec3& q) { return evaluate(field_, scale_, q); };
-        return {f(p + Vec3(h, 0.0f, 0.0f)) - f(p - Vec3(h, 0.0f, 0.0f)),
-                f(p + Vec3(0.0f, h, 0.0f)) - f(p - Vec3(0.0f, h, 0.0f)),
-                f(p + Vec3(0.0f, 0.0f, h)) - f(p - Vec3(0.0f, 0.0f, h))};
+        return marchingcubes::centralDifference([&](const Vec3& q) { return evaluate(field_, scale_, q); }, p,
+                                                grid_.h);
     }
 
     Field field_;

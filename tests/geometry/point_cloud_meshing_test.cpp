@@ -1,9 +1,13 @@
 #include "geometry/PointCloudMeshing.h"
+#include "geometry/SDFEngine.h"
+#include "support/LiteralMarchingCubes.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -290,6 +294,98 @@ TEST(PointCloudMeshing, MetaballOfOnePointSitsWhereTheFieldHalves)
     const float expected = std::sqrt(2.0f * radius * radius - 0.0001f);
     EXPECT_NEAR(lo, expected, step);
     EXPECT_NEAR(hi, expected, step);
+}
+
+// The density and metaball surfaces written out literally: every one of the
+// first k points tested for every sample, in order, through the literal
+// corner-by-corner marching cubes over the widened bounds.
+Mesh literalPointSum(const Points& points, size_t cap, float margin, float reach, float (*kernel)(float, float),
+                     float radius, int resolution)
+{
+    if (points.empty())
+        return Mesh();
+    const Points used(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(std::min(points.size(), cap)));
+    Vec3 lo = used[0], hi = used[0];
+    for (const Vec3& p : used) {
+        lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+        hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+    }
+    const SDFEngine field(
+        [used, reach, kernel, radius](const Vec3& q) {
+            float sum = 0.0f;
+            for (const Vec3& p : used) {
+                const float d = (q - p).length();
+                if (d < reach)
+                    sum += kernel(d, radius);
+            }
+            return 0.5f - sum;
+        },
+        Vec3(lo.x - margin, lo.y - margin, lo.z - margin), Vec3(hi.x + margin, hi.y + margin, hi.z + margin));
+    return testmc::literalMarchingCubes(field, resolution);
+}
+
+float densityKernel(float d, float radius)
+{
+    const float R = radius * 3.0f;
+    return std::exp(-(d * d) / (R * R));
+}
+
+float metaballKernel(float d, float radius)
+{
+    return radius * radius / (d * d + 0.0001f);
+}
+
+TEST(PointCloudMeshing, ImplicitMethodsAreTheLiteralSumOverEveryPoint)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    // Points a whole reach apart (the cells' width), so many sit on cell borders.
+    Points borders;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            borders.emplace_back(static_cast<float>(i) * 0.6f, static_cast<float>(j) * 0.6f, 0.3f);
+    Points duplicates = cluster(20);
+    for (int i = 0; i < 10; ++i)
+        duplicates.push_back(duplicates[3]);
+    Points spread = cluster(40, 2.5f);
+    Points withNaN = cluster(12);
+    withNaN[5] = Vec3(nan, 0.0f, 0.0f);
+    Points alongY;
+    for (int i = 0; i < 6; ++i)
+        alongY.emplace_back(1.0f, static_cast<float>(i), -1.0f);
+
+    struct Case {
+        const char* what;
+        Points points;
+        float radius;
+    };
+    const Case cases[] = {
+        {"cluster, the default radius", cluster(40), 0.5f},
+        {"cluster, the smallest radius", cluster(40), 0.1f},
+        {"cluster, the largest radius", cluster(40), 2.0f},
+        {"wide cloud, small radius", spread, 0.1f},
+        {"points on cell borders", borders, 0.2f},
+        {"duplicates", duplicates, 0.3f},
+        {"a single point", {Vec3(0.5f, -1.0f, 2.0f)}, 0.4f},
+        {"points along y only", alongY, 0.1f},
+        {"radius 0", cluster(30), 0.0f},
+        {"negative radius", cluster(30), -0.5f},
+        {"a NaN point", withNaN, 0.3f},
+        {"no points", {}, 0.5f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(sameMesh(PCM::marchingCubesDensity(c.points, c.radius),
+                             literalPointSum(c.points, 500, 3.0f * c.radius, 3.0f * c.radius, densityKernel, c.radius, 24),
+                             Everything, FloatMatch::Bits))
+            << "density, " << c.what;
+        EXPECT_TRUE(sameMesh(PCM::metaballs(c.points, c.radius),
+                             literalPointSum(c.points, 50, 2.0f * c.radius, 3.0f * c.radius, metaballKernel, c.radius, 20),
+                             Everything, FloatMatch::Bits))
+            << "metaballs, " << c.what;
+    }
+    // Past the caps: the density field sums 500 points, as method 6 does it.
+    const Points many = cluster(600, 1.0f);
+    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(many, PCM::Poisson, 3.0f),
+                         literalPointSum(many, 500, 0.6f, 0.6f, densityKernel, 0.2f, 24), Everything, FloatMatch::Bits));
 }
 
 TEST(PointCloudMeshing, ImplicitMethodsReadOnlyTheirFirstPointsAndNeedARadius)
