@@ -2,18 +2,27 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+struct stat;
 
 // Writes a file so that a failed save leaves the previous file as it was: the
 // bytes go to a temporary file in the target's folder, which replaces the
-// target only after every write and the close have succeeded.
+// target only after every write, the flush to disk and the close have
+// succeeded.
 //
-// Targets that must keep their identity are written in place instead: a device
-// or pipe, a file with several hard links, and any target whose folder does
-// not let us create the temporary file.
+// Targets that must keep their identity are written in place instead: a file
+// with several hard links, a file whose folder does not let us create the
+// temporary file, and a device or pipe. A regular file written in place keeps
+// its old content until the whole new content is at hand and its room on disk
+// is reserved. A device or pipe is never waited on for long: one that nobody
+// reads fails at once, one that stops reading fails after a while.
 class OutputFile {
 public:
     OutputFile() = default;
-    ~OutputFile(); // without commit(): the temporary file is removed
+    ~OutputFile(); // without commit(): the temporary (or newly made) file is removed
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
@@ -25,10 +34,24 @@ public:
     bool commit();
 
 private:
+    enum class Mode {
+        Replace, // into temporary_, renamed over the target by commit()
+        Rewrite, // a regular file in place: held in pending_ until commit()
+        Stream,  // a device or pipe: straight through
+    };
+
+    bool openTemporary(const struct stat* replaced);
+    bool openInPlace(const std::string& path);
+    bool rewrite();
     void discard();
 
     int fd_ = -1;
+    int folder_ = -1; // the target's folder, while a temporary file lives in it
+    Mode mode_ = Mode::Replace;
     bool failed_ = false;
+    bool created_ = false;  // in place, and the target did not exist before
+    mode_t setIdMode_ = 0;    // the replaced file's mode, when its set-id bits carry over
     std::string target_;    // where the content must end up
-    std::string temporary_; // empty when writing the target in place
+    std::string temporary_; // name of the temporary file within folder_
+    std::vector<std::string> pending_;
 };

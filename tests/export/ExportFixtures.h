@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 namespace exportfixtures {
@@ -67,10 +68,13 @@ inline std::filesystem::path scratchDir()
     return dir;
 }
 
+// Whole blocks at a time: a character iterator is slow under the sanitizers.
 inline std::string readFile(const std::filesystem::path& path)
 {
     std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
 }
 
 inline void writeFile(const std::filesystem::path& path, const std::string& content)

@@ -7,9 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <map>
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -64,6 +68,131 @@ std::vector<std::string> entriesOf(const fs::path& dir)
     return names;
 }
 
+// Every name in a folder with its bytes: equal before and after a failed save
+// means no old byte changed and no temporary file was left behind.
+std::map<std::string, std::string> contentsOf(const fs::path& dir)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& e : fs::directory_iterator(dir))
+        contents[e.path().filename().string()] = fs::is_fifo(e.path()) ? "(pipe)" : readFile(e.path());
+    return contents;
+}
+
+// The names whose bytes differ between two listings, or that only one holds.
+std::vector<std::string> changedEntries(const std::map<std::string, std::string>& before,
+                                        const std::map<std::string, std::string>& after)
+{
+    std::vector<std::string> changed;
+    for (const auto& [name, bytes] : before)
+        if (!after.contains(name) || after.at(name) != bytes)
+            changed.push_back(name);
+    for (const auto& [name, bytes] : after)
+        if (!before.contains(name))
+            changed.push_back(name);
+    return changed;
+}
+
+// Runs `body` in a child process (for limits, signals and identities that
+// would hold for the whole test program) and returns what it returned, while
+// `meanwhile` runs here. A child that hangs is ended by an alarm; one that
+// does not exit normally fails the test.
+std::string inChild(const std::function<std::string()>& body, const std::function<void()>& meanwhile = {})
+{
+    int report[2];
+    if (::pipe(report) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        ::alarm(60);
+        const std::string results = body();
+        const bool sent = ::write(report[1], results.data(), results.size()) == static_cast<ssize_t>(results.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(report[1]);
+    if (meanwhile)
+        meanwhile();
+    std::string results;
+    char buffer[256];
+    for (ssize_t n; child > 0 && (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+        results.append(buffer, static_cast<std::size_t>(n));
+    ::close(report[0]);
+    int status = 0;
+    EXPECT_GT(child, 0) << "no child process";
+    if (child > 0 && ::waitpid(child, &status, 0) == child) {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
+    }
+    return results;
+}
+
+// Permissions bind everyone but the superuser: a test run as root drops to
+// nobody where they matter.
+void becomeNobodyIfRoot()
+{
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+        ::_exit(2);
+}
+
+// The disk fills up after 64 kB: the file size limit stands in for it, with
+// SIGXFSZ ignored so that the write itself reports the failure.
+void limitFileSize()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 64 * 1024;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+// A fresh folder below /tmp that nobody may enter and write.
+fs::path sharedScratch()
+{
+    char folder[] = "/tmp/ovolan-export-XXXXXX";
+    if (::mkdtemp(folder) == nullptr)
+        return {};
+    fs::permissions(folder, fs::perms::all);
+    return folder;
+}
+
+// Reads a pipe until its last writer is gone. The read end is open before the
+// save starts, so the save finds a reader, and a writer of our own keeps the
+// reader from seeing the end before the save has even opened the pipe.
+class PipeReader {
+public:
+    explicit PipeReader(const fs::path& pipe)
+        : readEnd_(::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)), holder_(::open(pipe.c_str(), O_WRONLY | O_CLOEXEC))
+    {
+        ::fcntl(readEnd_, F_SETFL, 0);
+        thread_ = std::thread([this] {
+            char buffer[65536];
+            for (ssize_t n; (n = ::read(readEnd_, buffer, sizeof buffer)) > 0;)
+                drained_.append(buffer, static_cast<std::size_t>(n));
+        });
+    }
+    ~PipeReader() { finish(); }
+
+    std::string finish()
+    {
+        if (holder_ >= 0)
+            ::close(holder_);
+        holder_ = -1;
+        if (thread_.joinable())
+            thread_.join();
+        if (readEnd_ >= 0)
+            ::close(readEnd_);
+        readEnd_ = -1;
+        return drained_;
+    }
+
+private:
+    int readEnd_;
+    int holder_;
+    std::thread thread_;
+    std::string drained_;
+};
+
 TEST(ExportFailure, MissingFolderFailsAndCreatesNothing)
 {
     const fs::path dir = scratchDir();
@@ -75,8 +204,6 @@ TEST(ExportFailure, MissingFolderFailsAndCreatesNothing)
     EXPECT_TRUE(entriesOf(dir).empty());
 }
 
-// The disk fills up part way: the file size limit of a child process stands in
-// for it, with SIGXFSZ ignored so that the write itself reports the failure.
 TEST(ExportFailure, FullDiskFailsAndKeepsThePreviousFile)
 {
     const fs::path dir = scratchDir();
@@ -84,31 +211,16 @@ TEST(ExportFailure, FullDiskFailsAndKeepsThePreviousFile)
     for (const auto& [name, write] : kWriters)
         writeFile(dir / name, "previous");
 
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(report[0]);
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64 * 1024, 64 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string results = inChild([&] {
+        limitFileSize();
         std::string results;
         for (const auto& [name, write] : kWriters) {
             results += write((dir / name).string(), mesh) ? '1' : '0';
             results += write((dir / ("new-" + std::string(name))).string(), mesh) ? '1' : '0';
         }
-        const bool sent = ::write(report[1], results.data(), results.size()) == static_cast<ssize_t>(results.size());
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(report[1]);
-    char results[64] = {};
-    const ssize_t got = ::read(report[0], results, sizeof results);
-    ::close(report[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_EQ(got, static_cast<ssize_t>(2 * std::size(kWriters)));
+        return results;
+    });
+    ASSERT_EQ(results.size(), 2 * std::size(kWriters));
 
     std::vector<std::string> expectedEntries;
     for (std::size_t i = 0; i < std::size(kWriters); ++i) {
@@ -131,14 +243,11 @@ TEST(ExportFailure, FullDiskFailsAndKeepsThePreviousFile)
 }
 
 // Its folder would let a replacement in, but a write-protected file is not
-// ours to overwrite. Permissions bind everyone but the superuser, so the
-// writes run in a child that is nobody.
+// ours to overwrite.
 TEST(ExportFailure, WriteProtectedFileFailsAndStaysAsItWas)
 {
-    char folder[] = "/tmp/ovolan-protected-XXXXXX";
-    ASSERT_NE(::mkdtemp(folder), nullptr);
-    const fs::path dir = folder;
-    fs::permissions(dir, fs::perms::all);
+    const fs::path dir = sharedScratch();
+    ASSERT_FALSE(dir.empty());
     std::vector<std::string> names;
     for (const auto& [name, write] : kWriters) {
         writeFile(dir / name, "previous");
@@ -146,28 +255,14 @@ TEST(ExportFailure, WriteProtectedFileFailsAndStaysAsItWas)
         names.push_back(name);
     }
 
-    int report[2];
-    ASSERT_EQ(::pipe(report), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(report[0]);
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(2);
+    const std::string results = inChild([&] {
+        becomeNobodyIfRoot();
         std::string results;
         for (const auto& [name, write] : kWriters)
             results += write((dir / name).string(), specialTriangle()) ? '1' : '0';
-        const bool sent = ::write(report[1], results.data(), results.size()) == static_cast<ssize_t>(results.size());
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(report[1]);
-    char results[16] = {};
-    const ssize_t got = ::read(report[0], results, sizeof results);
-    ::close(report[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    ASSERT_EQ(got, static_cast<ssize_t>(std::size(kWriters)));
+        return results;
+    });
+    ASSERT_EQ(results.size(), std::size(kWriters));
 
     for (std::size_t i = 0; i < std::size(kWriters); ++i) {
         const char* name = kWriters[i].first;
@@ -203,23 +298,22 @@ TEST(ExportFailure, ReplacingKeepsPermissionsLinksAndSpecialFiles)
         fs::create_symlink(target.filename(), link);
         ASSERT_TRUE(write(link.string(), mesh));
         EXPECT_TRUE(fs::is_symlink(link));
-        EXPECT_EQ(readFile(target), content);
+        EXPECT_EQ(maskTimeStamp(readFile(target)), maskTimeStamp(content));
 
         // A second hard link sees the new content too.
         const fs::path hard = dir / ("hard-" + std::string(name));
         writeFile(target, "previous");
         fs::create_hard_link(target, hard);
         ASSERT_TRUE(write(target.string(), mesh));
-        EXPECT_EQ(readFile(hard), content);
+        EXPECT_EQ(maskTimeStamp(readFile(hard)), maskTimeStamp(content));
         EXPECT_EQ(fs::hard_link_count(target), 2u);
 
         // A pipe is written into, never replaced by a regular file.
         const fs::path pipe = dir / ("pipe-" + std::string(name));
         ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-        std::string drained;
-        std::thread reader([&] { drained = readFile(pipe); });
+        PipeReader reader(pipe);
         const bool ok = write(pipe.string(), mesh);
-        reader.join();
+        const std::string drained = reader.finish();
         EXPECT_TRUE(ok);
         EXPECT_TRUE(fs::is_fifo(pipe));
         if (MeshExporter::getFileExtension(name) != "fbx") { // FBX carries the time
@@ -232,6 +326,174 @@ TEST(ExportFailure, ReplacingKeepsPermissionsLinksAndSpecialFiles)
         EXPECT_FALSE(write(folder.string(), mesh));
         EXPECT_TRUE(fs::is_directory(folder));
     }
+}
+
+// Where no temporary file can serve, the target is rewritten in place; the old
+// bytes must outlive a full disk all the same. A name near the file system's
+// limit must not push a save there at all.
+TEST(ExportFailure, InPlaceSavesKeepTheOldFileUntilTheNewOneFits)
+{
+    struct Case {
+        const char* label;
+        bool longName;       // 250 bytes: a temporary named after it in full would not fit
+        bool hardLink;       // a second name shares the file, so it keeps its identity
+        bool readOnlyFolder; // refuses the temporary; entered as nobody when root
+    };
+    const Case cases[] = {
+        {"250-byte name", true, false, false},
+        {"hard link", false, true, false},
+        {"writable file in a read-only folder", false, false, true},
+        {"250-byte hard-linked name in a read-only folder", true, true, true},
+    };
+    const fs::path root = sharedScratch();
+    ASSERT_FALSE(root.empty());
+    const Mesh mesh = gridMesh();
+    fs::create_directory(root / "reference");
+    for (const auto& [name, write] : kWriters)
+        ASSERT_TRUE(write((root / "reference" / name).string(), mesh));
+
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const Case& test = cases[c];
+        SCOPED_TRACE(test.label);
+        const fs::path dir = root / std::to_string(c);
+        fs::create_directory(dir);
+        std::vector<std::string> targets;
+        for (const auto& [name, write] : kWriters) {
+            std::string file = name;
+            if (test.longName)
+                file.insert(0, 250 - file.size(), 'n');
+            writeFile(dir / file, "previous");
+            fs::permissions(dir / file, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+            if (test.hardLink)
+                fs::create_hard_link(dir / file, dir / ("h" + file));
+            targets.push_back((dir / file).string());
+        }
+        if (test.readOnlyFolder)
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        const auto before = contentsOf(dir);
+
+        const auto saveAll = [&](bool full) {
+            return inChild([&] {
+                if (test.readOnlyFolder)
+                    becomeNobodyIfRoot();
+                if (full)
+                    limitFileSize();
+                std::string results;
+                for (std::size_t i = 0; i < std::size(kWriters); ++i)
+                    results += kWriters[i].second(targets[i], mesh) ? '1' : '0';
+                return results;
+            });
+        };
+        EXPECT_EQ(saveAll(true), std::string(std::size(kWriters), '0')) << "a full disk reported as success";
+        EXPECT_EQ(changedEntries(before, contentsOf(dir)), std::vector<std::string>{})
+            << "an old file changed or a temporary was left";
+
+        EXPECT_EQ(saveAll(false), std::string(std::size(kWriters), '1'));
+        EXPECT_EQ(entriesOf(dir).size(), before.size()) << "a temporary was left";
+        for (std::size_t i = 0; i < std::size(kWriters); ++i) {
+            const std::string name = kWriters[i].first;
+            SCOPED_TRACE(name);
+            const std::string expected = maskTimeStamp(readFile(root / "reference" / name));
+            EXPECT_EQ(maskTimeStamp(readFile(targets[i])), expected);
+            if (test.hardLink) {
+                EXPECT_EQ(fs::hard_link_count(targets[i]), 2u);
+                EXPECT_EQ(readFile(fs::path(targets[i]).parent_path() / ("h" + fs::path(targets[i]).filename().string())),
+                          readFile(targets[i]));
+            }
+        }
+        fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
+    }
+    fs::remove_all(root);
+}
+
+// A pipe is written only while someone reads it. The save runs in a child that
+// ignores SIGPIPE as the program does: every writer opens its file through the
+// same path, so one writer stands for all.
+TEST(ExportFailure, PipesNeverHoldTheSaveOrEndTheProgram)
+{
+    enum class Reader { None, ClosesEarly, StopsReading };
+    const std::pair<const char*, Reader> cases[] = {
+        {"no reader", Reader::None},
+        {"a reader that closes after the first bytes", Reader::ClosesEarly},
+        {"a reader that stops reading", Reader::StopsReading},
+    };
+    const fs::path dir = scratchDir();
+    const Mesh mesh = gridMesh(); // more than a pipe holds
+    for (const auto& [label, reader] : cases) {
+        SCOPED_TRACE(label);
+        const fs::path pipe = dir / (std::string(label) + ".obj");
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        const int readEnd = reader == Reader::None ? -1 : ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_TRUE(reader == Reader::None || readEnd >= 0);
+
+        const std::string result = inChild(
+            [&] {
+                std::signal(SIGPIPE, SIG_IGN);
+                if (readEnd >= 0)
+                    ::close(readEnd); // the reader is the parent alone
+                return std::string(MeshExporter::exportOBJ(pipe.string(), mesh) ? "1" : "0");
+            },
+            [&] {
+                if (reader != Reader::ClosesEarly)
+                    return;
+                pollfd entry{readEnd, POLLIN, 0};
+                char buffer[100];
+                if (::poll(&entry, 1, 30000) == 1) {
+                    EXPECT_GT(::read(readEnd, buffer, sizeof buffer), 0);
+                }
+                ::close(readEnd);
+            });
+        if (reader == Reader::StopsReading)
+            ::close(readEnd);
+        EXPECT_EQ(result, "0");
+        EXPECT_TRUE(fs::is_fifo(pipe));
+    }
+}
+
+// Changing a file's owner clears its set-id bits, so a replacement gets its
+// owner before its mode; where the owner cannot be kept, neither can the bits.
+TEST(ExportFailure, ReplacingKeepsSetIdBitsWithTheOwner)
+{
+    struct Case {
+        const char* label;
+        uid_t owner;
+        gid_t group;
+        fs::perms mode;
+        bool savedByNobody;
+        fs::perms expected;
+        uid_t expectedOwner;
+    };
+    const fs::perms setId = fs::perms::set_uid | fs::perms::set_gid;
+    const fs::perms rwxr_xr_x = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec;
+    std::vector<Case> cases = {{"own file", ::geteuid(), ::getegid(), setId | rwxr_xr_x, false, setId | rwxr_xr_x, ::geteuid()}};
+    if (::geteuid() == 0) {
+        cases.push_back({"another user's file", 65534, 65534, setId | rwxr_xr_x, false, setId | rwxr_xr_x, 65534});
+        cases.push_back({"a file whose owner nobody cannot keep", 0, 0, setId | fs::perms::all, true, fs::perms::all, 65534});
+    }
+    const fs::path dir = sharedScratch();
+    ASSERT_FALSE(dir.empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path target = dir / "tool.obj";
+        writeFile(target, "previous");
+        ASSERT_EQ(::chown(target.c_str(), c.owner, c.group), 0);
+        fs::permissions(target, c.mode);
+        const std::string result = inChild([&] {
+            if (c.savedByNobody)
+                becomeNobodyIfRoot();
+            return std::string(MeshExporter::exportOBJ(target.string(), specialTriangle()) ? "1" : "0");
+        });
+        EXPECT_EQ(result, "1");
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_NE(readFile(target), "previous");
+        EXPECT_EQ(st.st_uid, c.expectedOwner);
+        EXPECT_EQ(static_cast<fs::perms>(st.st_mode & 07777), c.expected);
+        fs::remove(target);
+    }
+    fs::remove_all(dir);
 }
 
 } // namespace
