@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStringList>
@@ -63,22 +64,45 @@ Mesh heightField(const QImage& image)
     return mesh;
 }
 
-// At most kMaxImageSide on the longer side, never below one pixel on either.
-QImage reduced(const QImage& image)
+// The size a picture of `size` is reduced to: at most kMaxImageSide on the
+// longer side, never below one pixel on either.
+QSize reducedSize(const QSize& size)
 {
-    const int w = image.width();
-    const int h = image.height();
+    const int w = size.width();
+    const int h = size.height();
     if (w <= kMaxImageSide && h <= kMaxImageSide)
-        return image;
+        return size;
     const float s = std::min(static_cast<float>(kMaxImageSide) / static_cast<float>(w),
                              static_cast<float>(kMaxImageSide) / static_cast<float>(h));
     const int sw = std::max(1, static_cast<int>(s * static_cast<float>(w)));
     const int sh = std::max(1, static_cast<int>(s * static_cast<float>(h)));
-    QImage scaled = image.scaled(sw, sh, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    // Keeping the ratio can round a very thin side down to nothing.
-    if (scaled.isNull() || scaled.width() < 1 || scaled.height() < 1)
-        scaled = image.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return scaled;
+    const QSize kept = size.scaled(sw, sh, Qt::KeepAspectRatio);
+    // Keeping the ratio can round a very thin side down to nothing: it keeps one pixel.
+    return {std::max(kept.width(), 1), std::max(kept.height(), 1)};
+}
+
+// The picture in a file, reduced and as RGB888; null when it cannot be read.
+// Pictures the reader can hold whole are scaled after decoding, as they always
+// were; only one too large for that is decoded straight at the reduced size,
+// whose pixels differ slightly from a scale of the whole.
+QImage reducedPicture(const QString& fileName)
+{
+    // The reader detects the format from the content, whatever the filter.
+    QImage image(fileName);
+    if (!image.isNull()) {
+        image = image.convertToFormat(QImage::Format_RGB888);
+        const QSize size = reducedSize(image.size());
+        if (size != image.size())
+            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // Smooth scaling may hand back another pixel format: read RGB888 either way.
+        return image.convertToFormat(QImage::Format_RGB888);
+    }
+    QImageReader reader(fileName);
+    const QSize size = reader.size();
+    if (!size.isValid() || reducedSize(size) == size)
+        return {};
+    reader.setScaledSize(reducedSize(size));
+    return reader.read().convertToFormat(QImage::Format_RGB888);
 }
 
 } // namespace
@@ -134,15 +158,12 @@ void MainWindow::importMeshFromImage()
     if (fileName.isEmpty())
         return;
 
-    // The reader detects the format from the content, whatever the filter.
-    QImage image(fileName);
+    const QImage image = reducedPicture(fileName);
     if (image.isNull()) {
         QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("Failed to load image: ") + fileName,
                              QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }
-    // Smooth scaling may hand back another pixel format: read RGB888 either way.
-    image = reduced(image.convertToFormat(QImage::Format_RGB888)).convertToFormat(QImage::Format_RGB888);
 
     Mesh mesh = heightField(image);
     mesh.name = "Mesh from " + QFileInfo(fileName).fileName().toUtf8().toStdString();

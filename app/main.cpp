@@ -7,8 +7,15 @@
 #include <QIcon>
 #include <QStyleFactory>
 
+#include <csignal>
+
 int main(int argc, char** argv)
 {
+    // Saving into a pipe whose reader has gone, or past a file-size limit,
+    // must fail as a write that the window reports, not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+
     QApplication app(argc, argv);
 
     QFont font = QApplication::font();

@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QImage>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -31,6 +32,10 @@
 #include <memory>
 #include <ostream>
 #include <string>
+
+#include <sys/stat.h>
+#define ZLIB_CONST
+#include <zlib.h>
 
 static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
@@ -72,6 +77,7 @@ public:
 
     FileDialogSeen file;
     MessageSeen message;
+    bool replaceConfirmed = false;
     bool stuck = false;
 
 private:
@@ -102,12 +108,19 @@ private:
                 stuck = !answer_.isEmpty();
                 dialog->reject();
             } else {
-                // Typed into the name box, then the dialog's own Save or Open.
+                // Typed into the name box, then the dialog's own Save or Open,
+                // from the event loop: a question it asks must find us idle.
                 edit->setText(answer_);
-                static_cast<QDialog*>(dialog)->accept();
+                QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
             }
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             markHandled(box);
+            // The save dialog's own question before it replaces a file.
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                replaceConfirmed = true;
+                yes->click();
+                return;
+            }
             message.shown = true;
             message.title = box->windowTitle();
             message.text = box->text();
@@ -131,6 +144,96 @@ private:
     QPointer<QWidget> handled_;
     QElapsedTimer sinceHandled_;
 };
+
+// The reduction as the window always made it: the whole picture decoded, then
+// scaled to at most 200 pixels on its longer side.
+QImage scaledWhole(const QString& path)
+{
+    QImage image = QImage(path).convertToFormat(QImage::Format_RGB888);
+    const int w = image.width();
+    const int h = image.height();
+    if (w > 200 || h > 200) {
+        const float s = std::min(200.0f / static_cast<float>(w), 200.0f / static_cast<float>(h));
+        const int sw = std::max(1, static_cast<int>(s * static_cast<float>(w)));
+        const int sh = std::max(1, static_cast<int>(s * static_cast<float>(h)));
+        QImage scaled = image.scaled(sw, sh, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (scaled.isNull() || scaled.width() < 1 || scaled.height() < 1)
+            scaled = image.scaled(sw, sh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image = scaled;
+    }
+    return image.convertToFormat(QImage::Format_RGB888);
+}
+
+// Gradients with a little noise, so that each scaled pixel depends on how its
+// neighbours were weighed.
+QImage patterned(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB888);
+    uint32_t noise = 12345;
+    for (int y = 0; y < h; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            row[3 * x] = static_cast<uchar>(x * 255 / std::max(1, w - 1));
+            row[3 * x + 1] = static_cast<uchar>(y * 255 / std::max(1, h - 1));
+            row[3 * x + 2] = static_cast<uchar>(noise >> 24);
+        }
+    }
+    return image;
+}
+
+// An 8-bit RGB PNG made row by row, for pictures too large to hold whole;
+// `rowOf` gives each row's pixels.
+bool writePngByRows(const fs::path& path, int w, int h, const std::function<const std::string&(int)>& rowOf)
+{
+    z_stream z{};
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;
+    std::string idat;
+    char out[1 << 16];
+    const auto pump = [&](int flush) {
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            deflate(&z, flush);
+            idat.append(out, sizeof out - z.avail_out);
+        } while (z.avail_out == 0);
+    };
+    const char noFilter = 0;
+    for (int y = 0; y < h; ++y) {
+        z.next_in = reinterpret_cast<const Bytef*>(&noFilter);
+        z.avail_in = 1;
+        pump(Z_NO_FLUSH);
+        const std::string& row = rowOf(y);
+        z.next_in = reinterpret_cast<const Bytef*>(row.data());
+        z.avail_in = static_cast<uInt>(row.size());
+        pump(Z_NO_FLUSH);
+    }
+    pump(Z_FINISH);
+    deflateEnd(&z);
+
+    std::string png = "\x89PNG\r\n\x1a\n";
+    const auto putU32 = [](std::string& to, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            to += static_cast<char>((v >> shift) & 0xFFu);
+    };
+    const auto chunk = [&](const char* type, const std::string& data) {
+        putU32(png, static_cast<uint32_t>(data.size()));
+        const std::string body = type + data;
+        png += body;
+        putU32(png, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    };
+    std::string header;
+    putU32(header, static_cast<uint32_t>(w));
+    putU32(header, static_cast<uint32_t>(h));
+    header += std::string("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, no filter, no interlace
+    chunk("IHDR", header);
+    chunk("IDAT", idat);
+    chunk("IEND", {});
+    std::ofstream file(path, std::ios::binary);
+    file << png;
+    return static_cast<bool>(file);
+}
 
 class ExportDialogTest : public ::testing::Test {
 protected:
@@ -424,6 +527,105 @@ TEST_F(ExportDialogTest, UnreadableFileWarnsAndChangesNothing)
         EXPECT_EQ(viewport->mesh.name, before.name);
         EXPECT_EQ(window->windowTitle(), titleBefore);
     }
+}
+
+// Nobody reads the pipe: the save fails at once with the usual warning
+// instead of holding the window.
+TEST_F(ExportDialogTest, SavingIntoAPipeNobodyReadsWarnsAtOnce)
+{
+    showSomeMesh();
+    for (const char* name : {"pipe.obj", "pipe.fbx"}) {
+        SCOPED_TRACE(name);
+        const fs::path pipe = dir / name;
+        ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+        DialogDriver driver{pathOf(name)};
+        saveButton->click();
+        ASSERT_FALSE(driver.stuck);
+        EXPECT_TRUE(driver.replaceConfirmed);
+        ASSERT_TRUE(driver.message.shown);
+        EXPECT_EQ(driver.message.title, QStringLiteral("Export Failed"));
+        EXPECT_EQ(driver.message.text, QStringLiteral("Failed to export mesh to ") + pathOf(name));
+        EXPECT_TRUE(fs::is_fifo(pipe));
+    }
+}
+
+// Pictures that the reader can hold whole reduce exactly as they always did,
+// pixel for pixel, whatever their size, shape and format.
+TEST_F(ExportDialogTest, ReductionMatchesAScaleOfTheWholePicture)
+{
+    struct Case {
+        int width, height;
+        const char* format;
+    };
+    const Case cases[] = {
+        {201, 201, "png"}, {400, 100, "png"}, {100, 400, "bmp"}, {257, 203, "png"}, {333, 777, "jpg"},
+        {1920, 1080, "png"}, {640, 480, "jpg"}, {5000, 37, "png"}, {1000, 3, "png"}, {3, 1000, "bmp"},
+        {150, 120, "png"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = std::to_string(c.width) + "x" + std::to_string(c.height) + "." + c.format;
+        SCOPED_TRACE(file);
+        const QString path = pathOf(file);
+        ASSERT_TRUE(patterned(c.width, c.height).save(path, c.format));
+        const QImage expected = scaledWhole(path);
+        ASSERT_FALSE(expected.isNull());
+
+        DialogDriver driver{path};
+        imageButton->click();
+        ASSERT_FALSE(driver.stuck);
+        EXPECT_FALSE(driver.message.shown);
+        const Mesh& mesh = viewport->mesh;
+        ASSERT_EQ(mesh.vertices.size(), static_cast<std::size_t>(expected.width()) * expected.height());
+        std::size_t differing = 0;
+        for (int j = 0; j < expected.height(); ++j) {
+            const uchar* row = expected.constScanLine(j);
+            for (int k = 0; k < expected.width(); ++k) {
+                const Vec3 colour(row[3 * k] / 255.0f, row[3 * k + 1] / 255.0f, row[3 * k + 2] / 255.0f);
+                differing += mesh.vertices[static_cast<std::size_t>(j) * expected.width() + k].color != colour;
+            }
+        }
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+// Beyond the reader's allocation limit the whole picture cannot be decoded;
+// it is decoded straight at its reduced size instead. Left and right halves
+// swap black and white between the top and the bottom half.
+TEST_F(ExportDialogTest, PictureBeyondTheAllocationLimitImports)
+{
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    ASSERT_GT(limit, 0);
+    // A power of two times 200 keeps the reduction exact: 200 × 100.
+    int w = 200;
+    while (qint64(w) * (w / 2) * 4 <= limit)
+        w *= 2;
+    const int h = w / 2;
+    const std::string whiteLeft = std::string(3 * (w / 2), '\xff') + std::string(3 * (w / 2), '\0');
+    const std::string whiteRight = std::string(3 * (w / 2), '\0') + std::string(3 * (w / 2), '\xff');
+    ASSERT_TRUE(writePngByRows(dir / "big.png", w, h, [&](int y) -> const std::string& {
+        return y < h / 2 ? whiteRight : whiteLeft;
+    }));
+    ASSERT_TRUE(QImage(pathOf("big.png")).isNull()) << "not beyond the limit";
+
+    DialogDriver driver{pathOf("big.png")};
+    imageButton->click();
+    ASSERT_FALSE(driver.stuck);
+    EXPECT_FALSE(driver.message.shown) << driver.message.text.toStdString();
+    const Mesh& mesh = viewport->mesh;
+    ASSERT_EQ(mesh.vertices.size(), 200u * 100u);
+    EXPECT_EQ(mesh.triangles.size(), 2u * 199u * 99u);
+    EXPECT_EQ(mesh.name, "Mesh from big.png");
+    std::size_t wrong = 0;
+    for (int j = 0; j < 100; ++j) {
+        for (int k = 0; k < 200; ++k) {
+            if (std::abs(k - 99.5f) < 2.0f || std::abs(j - 49.5f) < 2.0f)
+                continue; // blended across the middle
+            const float white = (k < 100) != (j < 50) ? 0.5f : 0.0f;
+            wrong += std::abs(mesh.vertices[static_cast<std::size_t>(j) * 200 + k].position.y - white) > 0.01f;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovolan • Parametric Modeler - Vertices: 20000, Triangles: 39402"));
 }
 
 } // namespace
