@@ -63,7 +63,55 @@ DartBoard::DartBoard(float extent, float minDistance) : d_(minDistance)
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& l, const Ranked& r) { return l.gap < r.gap; });
     for (const Ranked& r : ranked)
         around_.push_back(r.row);
+
+    // Fine cells a quarter of the distance wide, at most 64 a row; coarser
+    // ones would hardly ever lie wholly within a point's reach.
+    fineSize_ = std::fmax(0.25f * d_, (interior_ + interior_) / 64.0f);
+    if (fineSize_ <= 0.5f * d_) {
+        fine_ = std::min(64, static_cast<int>(std::ceil((interior_ + interior_) / fineSize_)));
+        fineLow_ = -interior_;
+        fineInverse_ = 1.0f / fineSize_;
+        covered_.assign(static_cast<size_t>(fine_) * static_cast<size_t>(fine_), 0);
+    }
     binned_ = true;
+}
+
+// Marks the fine cells that lie, widened by a margin for the rounding of
+// lookups, wholly within 0.999 d of p: any candidate found in one is nearer
+// to p than d by far more than the distance test's rounding.
+void DartBoard::cover(const Vec3& p)
+{
+    const float r = d_ * 0.999f;
+    const float margin = fineSize_ * 1e-3f;
+    auto far = [&](int cell, float v) {
+        const float lo = fineLow_ + static_cast<float>(cell) * fineSize_ - margin;
+        const float hi = lo + fineSize_ + margin + margin;
+        const float a = std::fabs(lo - v), b = std::fabs(hi - v);
+        return a > b ? a : b;
+    };
+    for (int i = fineCellOf(p.x - r); i <= fineCellOf(p.x + r); ++i) {
+        const float fx = far(i, p.x);
+        for (int j = fineCellOf(p.y - r); j <= fineCellOf(p.y + r); ++j) {
+            const float fy = far(j, p.y);
+            const float rest = r * r - fx * fx - fy * fy;
+            if (!(rest > 0.0f))
+                continue;
+            const float s = std::sqrt(rest);
+            // Cells k with k >= t0 and k + 1 <= t1, kept on the grid.
+            const float t0 = (p.z - s + margin - fineLow_) * fineInverse_;
+            const float t1 = (p.z + s - margin - fineLow_) * fineInverse_;
+            if (!(t0 < static_cast<float>(fine_)) || !(t1 >= 1.0f))
+                continue;
+            int first = t0 > 0.0f ? static_cast<int>(t0) : 0;
+            if (static_cast<float>(first) < t0)
+                ++first;
+            const int last = std::min(static_cast<int>(t1) - 1, fine_ - 1);
+            if (first > last)
+                continue;
+            const uint64_t bits = ((uint64_t{2} << (last - first)) - 1) << first;
+            covered_[static_cast<size_t>(i * fine_ + j)] |= bits;
+        }
+    }
 }
 
 bool DartBoard::keepsDistance(const Vec3& c)
@@ -74,6 +122,8 @@ bool DartBoard::keepsDistance(const Vec3& c)
                 return false;
         return true;
     }
+    if (fine_ > 0 && covered(c))
+        return false;
     const std::ptrdiff_t own = rowAt(c);
     const int z = cellOf(c.z);
     for (const Row& r : around_) {
@@ -107,6 +157,8 @@ bool DartBoard::tryAdd(const Vec3& c)
         next_.push_back(head_[own]);
         head_[own] = index;
         rows_[static_cast<size_t>(row)] |= uint64_t{1} << z;
+        if (fine_ > 0)
+            cover(c);
     } else if (binned_) {
         strays_.push_back(index);
     }

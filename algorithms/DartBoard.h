@@ -6,7 +6,9 @@
 // mostly holds one), each row of cells along z with a mask of the occupied
 // ones. A candidate is tested against the occupied cells around its own, the
 // nearest rows first, until one point is too near; the decisions are those
-// of testing every kept point.
+// of testing every kept point. A finer grid marks the cells that lie wholly
+// within 0.999 of the distance of a kept point: a candidate in one of them is
+// refused without a test.
 
 #include "geometry/Vec3.h"
 
@@ -48,6 +50,18 @@ private:
         return (c - p).length() < d_;
     }
     bool keepsDistance(const Vec3& c);
+    int fineCellOf(float v) const
+    {
+        const float t = (v - fineLow_) * fineInverse_;
+        const auto last = static_cast<float>(fine_ - 1);
+        return t > 0.0f ? static_cast<int>(t < last ? t : last) : 0;
+    }
+    bool covered(const Vec3& c) const
+    {
+        const uint64_t row = covered_[static_cast<size_t>(fineCellOf(c.x) * fine_ + fineCellOf(c.y))];
+        return (row >> fineCellOf(c.z)) & 1u;
+    }
+    void cover(const Vec3& p);
 
     float d_;
     bool binned_ = false;        // false: every kept point is tested
@@ -64,6 +78,9 @@ private:
     std::vector<int32_t> head_;  // per cell, the last point binned there (-1: none)
     std::vector<int32_t> next_;  // per kept point, the previous one in its cell
     std::vector<int32_t> strays_; // kept points outside the interior, tested always
+    int fine_ = 0;               // fine cells per axis over the interior (0: none)
+    float fineLow_ = 0.0f, fineSize_ = 0.0f, fineInverse_ = 0.0f;
+    std::vector<uint64_t> covered_; // per fine row along z, the covered cells
     std::vector<Vec3> points_;
     uint64_t tests_ = 0;
 };

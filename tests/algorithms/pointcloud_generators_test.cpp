@@ -324,6 +324,21 @@ TEST(PointCloudGenerators, DartBoardKeepsWhatTestingEveryPointKeeps)
     const Points literal = literalDarts(lattice, d, lattice.size());
     EXPECT_TRUE(sameBits(boardDarts(lattice, 1.0f, d, lattice.size()), literal));
     EXPECT_GT(literal.size(), 2u);
+
+    // A second point just beyond, or just within, the spacing of the first,
+    // in many directions: kept exactly when testing the first would keep it.
+    const Vec3 first(0.1f, -0.2f, 0.3f);
+    for (float spacing : {0.05f, 0.3f, 1.0f})
+        for (float factor : {0.99f, 0.999f, 0.9999f, 1.0000001f, 1.0005f, 1.002f, 1.01f})
+            for (int i = 0; i < 64; ++i) {
+                const float y = 1.0f - 2.0f * (static_cast<float>(i) + 0.5f) / 64.0f;
+                const float r = std::sqrt(1.0f - y * y);
+                const float a = 2.3999631f * static_cast<float>(i);
+                const Vec3 probe = first + Vec3(r * std::cos(a), y, r * std::sin(a)) * (spacing * factor);
+                const Points pair{first, probe};
+                ASSERT_TRUE(sameBits(boardDarts(pair, 2.0f, spacing, 2), literalDarts(pair, spacing, 2)))
+                    << "spacing " << spacing << " factor " << factor << " direction " << i;
+            }
 }
 
 TEST(PointCloudGenerators, RandomSamplersStayInTheirRegions)
