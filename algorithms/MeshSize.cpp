@@ -158,6 +158,13 @@ MeshSize subdivided(MeshSize size, uint64_t edges, int passes)
     return size;
 }
 
+uint64_t subdivisionSideBytes(const MeshSize& size)
+{
+    const uint64_t heads = saturatingMul(size.vertices, 8);
+    const uint64_t corners = saturatingMul(saturatingMul(size.triangles, 3), 8 + 8);
+    return saturatingAdd(saturatingAdd(heads, corners), saturatingMul(size.triangles, kTriangleBytes));
+}
+
 MeshSize of(const Mesh& mesh)
 {
     return {mesh.vertices.size(), mesh.triangles.size()};
@@ -171,7 +178,9 @@ uint64_t meshBytes(const MeshSize& size)
 uint64_t pathBytes(const MeshSize& size, uint64_t sideBytes)
 {
     const uint64_t copies = saturatingMul(meshBytes(size), 3);
-    return saturatingAdd(saturatingAdd(copies, saturatingMul(size.triangles, kDrawBytesPerTriangle)), sideBytes);
+    const uint64_t drawn = saturatingAdd(saturatingMul(size.triangles, kDrawBytesPerTriangle),
+                                         saturatingMul(size.vertices, kDrawBytesPerVertex));
+    return saturatingAdd(saturatingAdd(copies, drawn), sideBytes);
 }
 
 bool withinBudget(const MeshSize& size, uint64_t sideBytes)

@@ -28,8 +28,10 @@ MeshSize of(const Mesh& mesh);
 // triangle three 32-bit indices.
 inline constexpr uint64_t kVertexBytes = 44;
 inline constexpr uint64_t kTriangleBytes = 12;
-// The viewport's draw array: position, normal and colour for each corner.
-inline constexpr uint64_t kDrawBytesPerTriangle = 108;
+// The viewport's draw array (position, normal and colour for each corner)
+// and its outline lists; and its vertex markers with their marks of use.
+inline constexpr uint64_t kDrawBytesPerTriangle = 108 + 8;
+inline constexpr uint64_t kDrawBytesPerVertex = 12 + 1;
 
 // What the window may spend on one result. Its old mesh stays in memory
 // until the new one is shown, so the peak is about twice this: still well
@@ -40,7 +42,7 @@ uint64_t meshBytes(const MeshSize& size);
 
 // The memory that building and showing a mesh of `size` takes: the mesh as
 // built (which the window then keeps), room for its lists to grow while they
-// are filled, the viewport's copy and its draw array, plus `sideBytes` that
+// are filled, the viewport's copy and its draw lists, plus `sideBytes` that
 // the step holds on the side while it works (a copy of its input, a map).
 // Saturates instead of overflowing.
 uint64_t pathBytes(const MeshSize& size, uint64_t sideBytes = 0);
@@ -58,6 +60,12 @@ std::optional<MeshSize> predicted(AlgorithmLibrary::AlgorithmType type, const st
 // for a mesh without repeated triangles, an upper bound otherwise, and for
 // any `edges` at least the true count.
 MeshSize subdivided(MeshSize size, uint64_t edges, int passes);
+
+// What one subdivision pass of a mesh of `size` holds besides its result:
+// its edge index (a slice head per vertex, a slot and a pending midpoint per
+// triangle corner) and the old triangle list. The few hub vertices it files
+// in a hash map instead are not counted.
+uint64_t subdivisionSideBytes(const MeshSize& size);
 
 uint64_t saturatingAdd(uint64_t a, uint64_t b);
 uint64_t saturatingMul(uint64_t a, uint64_t b);

@@ -2,6 +2,7 @@
 
 #include "algorithms/AlgorithmLibrary.h"
 #include "algorithms/AlgorithmParameter.h"
+#include "app/MeshBudget.h"
 #include "export/VertexAnimator.h"
 #include "geometry/Mesh.h"
 #include "geometry/SDFEngine.h"
@@ -9,8 +10,10 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class GLViewport;
@@ -126,6 +129,11 @@ private:
     // started it may belong to one of them.
     void removeParameterRows();
     void releaseRetiredRows();
+    // The slider positions and value texts of the mesh last shown from the
+    // panel; a refused or failed change goes back to them.
+    void rememberShownSliders(const std::vector<int>& positions);
+    void restoreShownSliders();
+    std::vector<int> sliderPositions() const;
 
     // Stack (MainWindowStack.cpp).
     void updateStackUI();
@@ -133,8 +141,8 @@ private:
     static Mesh morphMeshes(const Mesh& a, const Mesh& b, float morph);
     // Marks a change of algorithmStack and shows it.
     void stackChanged();
-    // Evaluates a copy of the stack into `result`; returns why it refused, or nothing.
-    QString evaluateStack(const std::vector<StackEntry>& stack, float morph, Mesh& result);
+    // Evaluates a copy of the stack into `result`; returns why it refused or failed, or nothing.
+    std::optional<meshbudget::Warning> evaluateStack(const std::vector<StackEntry>& stack, float morph, Mesh& result);
 
     // Art patterns and reset (MainWindowPresets.cpp). The reset gets the view
     // controls that are not members.
@@ -147,11 +155,16 @@ private:
 
     // Mesh operations (MainWindowMeshOps.cpp).
     bool meshOperationsBlocked() const;
-    // Counts the change of currentMesh and shows it.
-    void showChangedMesh();
-    // Runs work on `mesh` (often a copy of currentMesh) and shows the result,
-    // unless a newer mesh was shown while it let events run.
-    void runOperation(Mesh mesh, const std::function<void(Mesh&)>& work);
+    // Makes `mesh` the current mesh and shows it, enabling saving. The
+    // viewport copies it first: when that throws, currentMesh, the title and
+    // the buttons are left as they were.
+    void adoptMesh(Mesh&& mesh);
+    // Runs work on a copy of `source` (currentMesh, or an empty mesh) and
+    // shows the result, unless a newer mesh was shown while it let events
+    // run. What the work throws becomes a warning naming `what`.
+    void runOperation(const QString& what, const Mesh& source, const std::function<void(Mesh&)>& work);
+    void unionWithSphere(const QString& what, float radius, const Vec3& centre);
+    void deformCurrentMesh(const QString& what, const std::function<void(Mesh&)>& deform);
 
     // Widgets, owned by the window's widget tree and set once by createUI.
     // They start null because the event filter already runs for algorithmList
@@ -199,6 +212,8 @@ private:
     int regenerationDepth = 0;
     bool regenerationPending = false;
     std::vector<QPointer<QWidget>> retiredParameterRows;
+    std::vector<int> shownPositions;
+    QStringList shownValueTexts;
 
     // Stack evaluation, randomisation and the reset let events run too. They
     // work on copies and commit only when nothing newer happened meanwhile:

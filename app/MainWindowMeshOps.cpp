@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,16 +41,19 @@ bool hasMesh(QWidget* parent, const Mesh& mesh)
 
 // Repeating or subdividing again and again grows the mesh geometrically; past
 // the budget the window would run out of memory, so the step is refused.
-bool fitsBudget(QWidget* parent, std::uint64_t vertices, std::uint64_t triangles, const QString& step)
+// `side` is what the operation holds besides its result, a copy of its input
+// at least.
+bool fitsBudget(QWidget* parent, const meshsize::MeshSize& result, std::uint64_t side, const QString& step)
 {
-    if (meshbudget::within(vertices, triangles))
+    if (meshbudget::within(result, side))
         return true;
-    QMessageBox::warning(parent, meshbudget::kTitle, meshbudget::refusal(vertices, triangles, step));
+    QMessageBox::warning(parent, meshbudget::kTitle, meshbudget::refusal(result, side, step));
     return false;
 }
 
 std::uint64_t vertexCount(const Mesh& mesh) { return mesh.vertices.size(); }
 std::uint64_t triangleCount(const Mesh& mesh) { return mesh.triangles.size(); }
+std::uint64_t copyBytes(const Mesh& mesh) { return meshsize::meshBytes(meshsize::of(mesh)); }
 
 // A sphere placed beside the current mesh, with normals of its own.
 Mesh sphereAt(float radius, const Vec3& centre)
@@ -91,25 +95,45 @@ bool MainWindow::meshOperationsBlocked() const
     return meshOperationRunning || evaluating || regenerationDepth > 0 || randomizing || resetting;
 }
 
-void MainWindow::showChangedMesh()
+void MainWindow::adoptMesh(Mesh&& mesh)
 {
+    try {
+        viewport->setMesh(mesh);
+    } catch (...) {
+        // The viewport may hold part of the new copy: give it the old mesh back.
+        viewport->clearMesh();
+        try {
+            viewport->setMesh(currentMesh);
+        } catch (...) {
+            viewport->clearMesh();
+        }
+        throw;
+    }
+    currentMesh = std::move(mesh);
     ++meshSerial;
-    viewport->setMesh(currentMesh);
     updateWindowTitle();
 }
 
-void MainWindow::runOperation(Mesh mesh, const std::function<void(Mesh&)>& work)
+void MainWindow::runOperation(const QString& what, const Mesh& source, const std::function<void(Mesh&)>& work)
 {
-    RunningOperation running(meshOperationRunning);
-    const std::uint64_t meshAtStart = meshSerial;
-    work(mesh);
-    // Whatever replaced the mesh while events ran is newer than this result.
-    if (meshSerial != meshAtStart)
-        return;
-    currentMesh.vertices = std::move(mesh.vertices);
-    currentMesh.triangles = std::move(mesh.triangles);
-    currentMesh.name = std::move(mesh.name);
-    showChangedMesh();
+    std::optional<meshbudget::Warning> warning;
+    {
+        RunningOperation running(meshOperationRunning);
+        const std::uint64_t meshAtStart = meshSerial;
+        try {
+            meshbudget::runStepFault(what);
+            Mesh mesh = source;
+            work(mesh);
+            // Whatever replaced the mesh while events ran is newer than this result.
+            if (meshSerial == meshAtStart)
+                adoptMesh(std::move(mesh));
+        } catch (const std::exception& error) {
+            warning = meshbudget::failure(error, what);
+        }
+    }
+    // Shown once the work and its memory are gone.
+    if (warning)
+        QMessageBox::warning(this, warning->title, warning->text);
 }
 
 void MainWindow::onAnimationTimerUpdate()
@@ -123,18 +147,23 @@ void MainWindow::onAnimationTimerUpdate()
 }
 
 // ---- signed-distance style operations ------------------------------------
+//
+// Every operation works on a copy and shows it at the end: one that fails,
+// or lets events run, leaves the current mesh as it was.
 
-void MainWindow::onSDFUnion()
+void MainWindow::unionWithSphere(const QString& what, float radius, const Vec3& centre)
 {
     if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
         return;
-    const Mesh sphere = sphereAt(1.5f, Vec3(1.0f, 0.0f, 0.0f));
-    if (!fitsBudget(this, vertexCount(currentMesh) + vertexCount(sphere),
-                    triangleCount(currentMesh) + triangleCount(sphere), QStringLiteral("SDF Union")))
+    const Mesh sphere = sphereAt(radius, centre);
+    const meshsize::MeshSize joined{vertexCount(currentMesh) + vertexCount(sphere),
+                                    triangleCount(currentMesh) + triangleCount(sphere)};
+    if (!fitsBudget(this, joined, copyBytes(currentMesh), what))
         return;
-    currentMesh.merge(sphere);
-    showChangedMesh();
+    runOperation(what, currentMesh, [&sphere](Mesh& mesh) { mesh.merge(sphere); });
 }
+
+void MainWindow::onSDFUnion() { unionWithSphere(QStringLiteral("SDF Union"), 1.5f, Vec3(1.0f, 0.0f, 0.0f)); }
 
 void MainWindow::onSDFSubtract()
 {
@@ -152,41 +181,33 @@ void MainWindow::onSDFIntersect()
 
 void MainWindow::onSDFSmoothUnion()
 {
-    if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
-        return;
-    const Mesh sphere = sphereAt(1.0f, Vec3(0.8f, 0.8f, 0.0f));
-    if (!fitsBudget(this, vertexCount(currentMesh) + vertexCount(sphere),
-                    triangleCount(currentMesh) + triangleCount(sphere), QStringLiteral("SDF Smooth Union")))
-        return;
-    currentMesh.merge(sphere);
-    showChangedMesh();
+    unionWithSphere(QStringLiteral("SDF Smooth Union"), 1.0f, Vec3(0.8f, 0.8f, 0.0f));
 }
-
-// The operations below let events run, so they work on a copy and commit it
-// at the end.
 
 void MainWindow::onSDFTwist()
 {
     if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
         return;
-    runOperation(currentMesh, [](Mesh& mesh) { rotateByHeight(mesh, 0.5f, &Vec3::z); });
+    runOperation(QStringLiteral("SDF Twist"), currentMesh, [](Mesh& mesh) { rotateByHeight(mesh, 0.5f, &Vec3::z); });
 }
 
 void MainWindow::onSDFBend()
 {
     if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
         return;
-    runOperation(currentMesh, [](Mesh& mesh) { rotateByHeight(mesh, 0.3f, &Vec3::y); });
+    runOperation(QStringLiteral("SDF Bend"), currentMesh, [](Mesh& mesh) { rotateByHeight(mesh, 0.3f, &Vec3::y); });
 }
 
 void MainWindow::onSDFRepeat()
 {
     if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
         return;
-    if (!fitsBudget(this, 9 * vertexCount(currentMesh), 9 * triangleCount(currentMesh),
-                    QStringLiteral("SDF Repeat")))
+    // Besides the grid, the untouched original and one shifted copy at a time.
+    const QString what = QStringLiteral("SDF Repeat");
+    if (!fitsBudget(this, {9 * vertexCount(currentMesh), 9 * triangleCount(currentMesh)}, 2 * copyBytes(currentMesh),
+                    what))
         return;
-    runOperation(currentMesh, [](Mesh& grid) {
+    runOperation(what, currentMesh, [](Mesh& grid) {
         const Mesh original = grid;
         grid.vertices.reserve(9 * original.vertices.size());
         grid.triangles.reserve(9 * original.triangles.size());
@@ -213,7 +234,7 @@ void MainWindow::onMarchingCubes()
         return;
     // Stays the field from now on; the sampling box is kept.
     sdfEngine.sdf = [](const Vec3& p) { return std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z) - 2.0f; };
-    runOperation(Mesh(), [this](Mesh& mesh) {
+    runOperation(QStringLiteral("Marching Cubes"), Mesh(), [this](Mesh& mesh) {
         QCoreApplication::processEvents();
         mesh = MeshGenerator::marchingCubes(sdfEngine, 32);
         QCoreApplication::processEvents();
@@ -226,11 +247,14 @@ void MainWindow::onSubdivide()
 {
     if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
         return;
-    // At most one new vertex per triangle edge, four triangles per triangle.
-    if (!fitsBudget(this, vertexCount(currentMesh) + 3 * triangleCount(currentMesh), 4 * triangleCount(currentMesh),
-                    QStringLiteral("Subdivide")))
+    // At most one new vertex per triangle edge, four triangles per triangle;
+    // on the side the edge map and the old triangles.
+    const QString what = QStringLiteral("Subdivide");
+    const std::uint64_t t = triangleCount(currentMesh);
+    if (!fitsBudget(this, meshsize::subdivided(meshsize::of(currentMesh), 3 * t, 1),
+                    copyBytes(currentMesh) + meshsize::subdivisionSideBytes(meshsize::of(currentMesh)), what))
         return;
-    runOperation(currentMesh, [](Mesh& mesh) {
+    runOperation(what, currentMesh, [](Mesh& mesh) {
         QCoreApplication::processEvents();
         MeshGenerator::subdivide(mesh, 1);
         QCoreApplication::processEvents();
@@ -241,43 +265,45 @@ void MainWindow::onExtrude()
 {
     if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
         return;
-    if (!fitsBudget(this, 2 * vertexCount(currentMesh), triangleCount(currentMesh), QStringLiteral("Extrude")))
+    const QString what = QStringLiteral("Extrude");
+    if (!fitsBudget(this, {2 * vertexCount(currentMesh), triangleCount(currentMesh)}, copyBytes(currentMesh), what))
         return;
-    MeshGenerator::extrude(currentMesh, Vec3(0.0f, 1.0f, 0.0f), 2.0f);
-    showChangedMesh();
+    runOperation(what, currentMesh, [](Mesh& mesh) { MeshGenerator::extrude(mesh, Vec3(0.0f, 1.0f, 0.0f), 2.0f); });
 }
 
 void MainWindow::onLathe()
 {
     if (meshOperationsBlocked())
         return;
-    const std::vector<Vec3> profile = {
-        Vec3(0.5f, 0.0f, 0.0f), Vec3(1.0f, 0.3f, 0.0f), Vec3(0.8f, 0.6f, 0.0f), Vec3(0.5f, 1.0f, 0.0f)};
-    currentMesh = MeshGenerator::lathe(profile, 32);
-    showChangedMesh();
+    runOperation(QStringLiteral("Lathe"), Mesh(), [](Mesh& mesh) {
+        const std::vector<Vec3> profile = {
+            Vec3(0.5f, 0.0f, 0.0f), Vec3(1.0f, 0.3f, 0.0f), Vec3(0.8f, 0.6f, 0.0f), Vec3(0.5f, 1.0f, 0.0f)};
+        mesh = MeshGenerator::lathe(profile, 32);
+    });
 }
 
 void MainWindow::onLoft()
 {
     if (meshOperationsBlocked())
         return;
-    // From the unit circle at height 0 to a circle of radius 0.5 at height 2.
-    std::vector<Vec3> bottom, top;
-    for (int i = 0; i < 8; ++i) {
-        const auto theta = static_cast<float>(static_cast<double>(2 * i) * angles::kPi * 0.125);
-        const float c = std::cos(theta), s = std::sin(theta);
-        bottom.emplace_back(c, 0.0f, s);
-        top.emplace_back(0.5f * c, 2.0f, 0.5f * s);
-    }
-    currentMesh = MeshGenerator::loft({bottom, top});
-    showChangedMesh();
+    runOperation(QStringLiteral("Loft"), Mesh(), [](Mesh& mesh) {
+        // From the unit circle at height 0 to a circle of radius 0.5 at height 2.
+        std::vector<Vec3> bottom, top;
+        for (int i = 0; i < 8; ++i) {
+            const auto theta = static_cast<float>(static_cast<double>(2 * i) * angles::kPi * 0.125);
+            const float c = std::cos(theta), s = std::sin(theta);
+            bottom.emplace_back(c, 0.0f, s);
+            top.emplace_back(0.5f * c, 2.0f, 0.5f * s);
+        }
+        mesh = MeshGenerator::loft({bottom, top});
+    });
 }
 
 void MainWindow::onSmooth()
 {
     if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
         return;
-    runOperation(currentMesh, [](Mesh& mesh) {
+    runOperation(QStringLiteral("Smooth"), currentMesh, [](Mesh& mesh) {
         std::vector<Vertex>& v = mesh.vertices;
         const std::size_t n = v.size();
         // Neighbours in the vertex list, updated in place: each vertex already
@@ -300,42 +326,34 @@ void MainWindow::onSmooth()
 
 // ---- animator deformations -----------------------------------------------
 
-void MainWindow::onApplyWave()
+void MainWindow::deformCurrentMesh(const QString& what, const std::function<void(Mesh&)>& deform)
 {
     if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
         return;
-    animator.animateWave(currentMesh, animationTime, 0.5f, 2.0f);
-    showChangedMesh();
+    runOperation(what, currentMesh, deform);
+}
+
+void MainWindow::onApplyWave()
+{
+    deformCurrentMesh(QStringLiteral("Wave"), [this](Mesh& m) { animator.animateWave(m, animationTime, 0.5f, 2.0f); });
 }
 
 void MainWindow::onApplyTwist()
 {
-    if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
-        return;
-    animator.animateTwist(currentMesh, animationTime, 1.0f);
-    showChangedMesh();
+    deformCurrentMesh(QStringLiteral("Twist"), [this](Mesh& m) { animator.animateTwist(m, animationTime, 1.0f); });
 }
 
 void MainWindow::onApplyBend()
 {
-    if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
-        return;
-    animator.animateBend(currentMesh, animationTime, 0.5f);
-    showChangedMesh();
+    deformCurrentMesh(QStringLiteral("Bend"), [this](Mesh& m) { animator.animateBend(m, animationTime, 0.5f); });
 }
 
 void MainWindow::onApplyPulse()
 {
-    if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
-        return;
-    animator.animatePulse(currentMesh, animationTime, 0.3f);
-    showChangedMesh();
+    deformCurrentMesh(QStringLiteral("Pulse"), [this](Mesh& m) { animator.animatePulse(m, animationTime, 0.3f); });
 }
 
 void MainWindow::onApplyNoise()
 {
-    if (meshOperationsBlocked() || !hasMesh(this, currentMesh))
-        return;
-    animator.animateNoise(currentMesh, animationTime, 0.2f);
-    showChangedMesh();
+    deformCurrentMesh(QStringLiteral("Noise"), [this](Mesh& m) { animator.animateNoise(m, animationTime, 0.2f); });
 }

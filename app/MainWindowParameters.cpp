@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -77,6 +79,36 @@ void MainWindow::setupParameterControls()
         parameterValueLabels.push_back(valueLabel);
     }
     parameterLayout->addStretch();
+    rememberShownSliders(sliderPositions());
+}
+
+std::vector<int> MainWindow::sliderPositions() const
+{
+    std::vector<int> positions;
+    for (const QSlider* slider : parameterSliders)
+        positions.push_back(slider->value());
+    return positions;
+}
+
+void MainWindow::rememberShownSliders(const std::vector<int>& positions)
+{
+    shownPositions = positions;
+    shownValueTexts.clear();
+    for (const QLabel* label : parameterValueLabels)
+        shownValueTexts << label->text();
+}
+
+void MainWindow::restoreShownSliders()
+{
+    // Rows rebuilt meanwhile belong to another selection: nothing to restore.
+    if (shownPositions.size() != parameterSliders.size() ||
+        static_cast<std::size_t>(shownValueTexts.size()) != parameterValueLabels.size())
+        return;
+    for (std::size_t i = 0; i < parameterSliders.size(); ++i) {
+        const QSignalBlocker quiet(parameterSliders[i]);
+        parameterSliders[i]->setValue(shownPositions[i]);
+        parameterValueLabels[i]->setText(shownValueTexts[static_cast<qsizetype>(i)]);
+    }
 }
 
 void MainWindow::removeParameterRows()
@@ -122,40 +154,60 @@ std::vector<AlgorithmParameter> MainWindow::getCurrentParameters() const
     return parameters;
 }
 
+// A value the window cannot show does not stay on its slider: the sliders go
+// back to the mesh on screen, so that "+ Add to Stack" stores what is shown.
 void MainWindow::regenerateMesh()
 {
     if (regenerationDepth > 0) {
         regenerationPending = true;
         return;
     }
-    QString refusal;
+    std::optional<meshbudget::Warning> warning;
     do {
         regenerationPending = false;
-        refusal.clear();
+        warning.reset();
         const AlgorithmLibrary::AlgorithmType type = currentAlgorithm;
         const std::vector<AlgorithmParameter> parameters = getCurrentParameters();
+        const std::vector<int> positions = sliderPositions();
+        const QString what = QString::fromStdString(library.getAlgorithm(type).name);
         const std::uint64_t meshAtStart = meshSerial;
-        Mesh generated;
-        {
-            DepthGuard running(regenerationDepth);
-            generated = library.generate(type, parameters);
-        }
-        if (regenerationPending)
-            continue; // overtaken by what the user did meanwhile
-        if (meshSerial != meshAtStart)
-            break; // a stack evaluation or a reset showed a newer mesh meanwhile
-        if (!meshbudget::within(generated.vertices.size(), generated.triangles.size())) {
-            refusal = meshbudget::refusal(generated.vertices.size(), generated.triangles.size(),
-                                          QString::fromStdString(library.getAlgorithm(type).name));
+
+        // Known in advance: refused before anything is built.
+        if (const auto predicted = meshsize::predicted(type, parameters); predicted && !meshbudget::within(*predicted)) {
+            warning = meshbudget::tooLarge(*predicted, 0, what);
             break;
         }
-        currentMesh = std::move(generated);
-        ++meshSerial;
-        viewport->setMesh(currentMesh);
-        updateWindowTitle();
+        try {
+            Mesh generated;
+            {
+                DepthGuard running(regenerationDepth);
+                meshbudget::runStepFault(what);
+                generated = library.generate(type, parameters);
+            }
+            if (regenerationPending)
+                continue; // overtaken by what the user did meanwhile
+            if (meshSerial != meshAtStart)
+                break; // a stack evaluation or a reset showed a newer mesh meanwhile
+            const meshsize::MeshSize size = meshsize::of(generated);
+            if (!meshbudget::within(size)) {
+                warning = meshbudget::tooLarge(size, 0, what);
+                break;
+            }
+            adoptMesh(std::move(generated));
+        } catch (const std::exception& error) {
+            if (regenerationPending)
+                continue;
+            if (meshSerial != meshAtStart)
+                break;
+            warning = meshbudget::failure(error, what);
+            break;
+        }
         exportButton->setEnabled(true);
+        rememberShownSliders(positions);
     } while (regenerationPending);
     releaseRetiredRows();
-    if (!refusal.isEmpty())
-        QMessageBox::warning(this, meshbudget::kTitle, refusal);
+    if (warning) {
+        restoreShownSliders();
+        QMessageBox::warning(this, warning->title, warning->text);
+    }
 }

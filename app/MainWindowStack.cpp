@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <utility>
 
@@ -61,41 +62,45 @@ Vec3 centreOf(const Mesh& mesh)
     return Vec3((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f);
 }
 
-stackmodifiers::MeshSize sizeOf(const Mesh& mesh)
-{
-    return {mesh.vertices.size(), mesh.triangles.size()};
-}
-
-bool withinBudget(const stackmodifiers::MeshSize& size)
-{
-    return meshbudget::within(size.vertices, size.triangles);
-}
-
 QString valueText(float value)
 {
     return QString::number(value, 'f', 2);
 }
 
-// Subdivides the smaller mesh towards the other's vertex count; stops short
-// (returns false) before a pass would take it past the budget.
-bool matchWithinBudget(Mesh& a, Mesh& b, uint64_t budget)
+using meshsize::MeshSize;
+
+std::uint64_t copyBytes(const Mesh& mesh)
+{
+    return meshsize::meshBytes(meshsize::of(mesh));
+}
+
+// Subdivides the smaller mesh towards the other's vertex count. With
+// `refusal`, each pass is checked against the budget first, holding both
+// meshes, and a pass that would not fit stops it there with the reason.
+void matchCounts(Mesh& a, Mesh& b, std::optional<MeshSize>* refusal)
 {
     const size_t na = a.vertices.size(), nb = b.vertices.size();
     if (na == nb)
-        return true;
+        return;
     Mesh& s = na < nb ? a : b;
+    const Mesh& other = na < nb ? b : a;
     const size_t target = na < nb ? nb : na;
     while (s.vertices.size() < target) {
-        const uint64_t v = s.vertices.size(), t = s.triangles.size();
-        if (v + 3 * t > budget || 4 * t > budget)
-            return false;
+        const MeshSize now = meshsize::of(s);
+        const uint64_t edges = meshsize::saturatingMul(now.triangles, 3);
+        const MeshSize next = meshsize::subdivided(now, edges, 1);
+        if (refusal != nullptr &&
+            !meshbudget::within(next, meshsize::saturatingAdd(copyBytes(other), meshsize::subdivisionSideBytes(now)))) {
+            *refusal = next;
+            return;
+        }
+        const size_t v = s.vertices.size();
         MeshGenerator::subdivide(s, 1);
         if (s.vertices.size() == v)
             break;
         if (static_cast<double>(s.vertices.size()) >= 0.9 * static_cast<double>(target))
             break;
     }
-    return true;
 }
 
 } // namespace
@@ -302,7 +307,7 @@ void MainWindow::onGenerateFromStack()
         return;
     }
     evaluating = true;
-    QString refusal;
+    std::optional<meshbudget::Warning> warning;
     do {
         evaluationPending = false;
         const std::vector<StackEntry> stack = algorithmStack;
@@ -311,90 +316,120 @@ void MainWindow::onGenerateFromStack()
         const float morph = static_cast<float>(morphSlider->value());
 
         Mesh result;
-        refusal = evaluateStack(stack, morph, result);
+        warning = evaluateStack(stack, morph, result);
 
         // Anything that changed the stack or showed another mesh meanwhile is newer.
         if (stackSerial != stackAtStart || meshSerial != meshAtStart) {
-            refusal.clear();
+            warning.reset();
             continue;
         }
-        if (!refusal.isEmpty())
+        if (warning)
             break;
-        currentMesh = std::move(result);
-        ++meshSerial;
-        viewport->setMesh(currentMesh);
-        updateWindowTitle();
+        try {
+            adoptMesh(std::move(result));
+        } catch (const std::exception& error) {
+            warning = meshbudget::failure(error, stack.back().name);
+            break;
+        }
         exportButton->setEnabled(true);
     } while (evaluationPending && !algorithmStack.empty());
     evaluating = false;
 
-    if (!refusal.isEmpty())
-        QMessageBox::warning(this, meshbudget::kTitle, refusal);
+    if (warning)
+        QMessageBox::warning(this, warning->title, warning->text);
 }
 
-QString MainWindow::evaluateStack(const std::vector<StackEntry>& stack, float morph, Mesh& result)
+std::optional<meshbudget::Warning> MainWindow::evaluateStack(const std::vector<StackEntry>& stack, float morph,
+                                                             Mesh& result)
 {
-    const auto tooLarge = [](const stackmodifiers::MeshSize& size, const QString& step) {
-        return meshbudget::refusal(size.vertices, size.triangles, step);
+    using meshbudget::tooLarge;
+    // Generates entry's mesh unless its predicted size alone is past the
+    // budget, with `held` bytes kept besides it meanwhile.
+    const auto generate = [this](const StackEntry& entry, const MeshSize& before, uint64_t held,
+                                 Mesh& out) -> std::optional<meshbudget::Warning> {
+        if (const auto predicted = meshsize::predicted(entry.type, entry.parameters)) {
+            const MeshSize joined{meshsize::saturatingAdd(before.vertices, predicted->vertices),
+                                  meshsize::saturatingAdd(before.triangles, predicted->triangles)};
+            if (!meshbudget::within(joined, held))
+                return tooLarge(joined, held, entry.name);
+        }
+        out = library.generate(entry.type, entry.parameters);
+        return std::nullopt;
     };
 
-    result = library.generate(stack.front().type, stack.front().parameters);
-    if (!withinBudget(sizeOf(result)))
-        return tooLarge(sizeOf(result), stack.front().name);
-    QCoreApplication::processEvents();
-
-    for (size_t i = 1; i < stack.size(); ++i) {
-        QCoreApplication::processEvents();
+    for (size_t i = 0; i < stack.size(); ++i) {
+        if (i > 0)
+            QCoreApplication::processEvents();
         const StackEntry& entry = stack[i];
         const T t = entry.type;
         const std::vector<AlgorithmParameter>& p = entry.parameters;
-
-        if (stackmodifiers::isModifierType(t)) {
-            const auto predicted = stackmodifiers::predictSize(sizeOf(result), t, p);
-            if (!withinBudget(predicted))
-                return tooLarge(predicted, entry.name);
-            stackmodifiers::apply(result, t, p);
-        } else if (isMergeType(t)) {
-            Mesh part = library.generate(t, p);
-            const stackmodifiers::MeshSize joined{result.vertices.size() + part.vertices.size(),
-                                                  result.triangles.size() + part.triangles.size()};
-            if (!withinBudget(joined))
-                return tooLarge(joined, entry.name);
-            if (isFitType(t)) {
-                const float l1 = extentOf(result);
-                if (l1 > 0.1f) {
-                    const float l2 = extentOf(part);
-                    if (l2 > 0.1f) {
-                        const float s = l1 / l2;
-                        part.transform(Vec3(0, 0, 0), Vec3(s, s, s), Vec3(0, 0, 0));
+        try {
+            meshbudget::runStepFault(entry.name);
+            if (i == 0) {
+                if (auto refused = generate(entry, {}, 0, result))
+                    return refused;
+                if (!meshbudget::within(meshsize::of(result)))
+                    return tooLarge(meshsize::of(result), 0, entry.name);
+            } else if (stackmodifiers::isModifierType(t)) {
+                const MeshSize now = meshsize::of(result);
+                const auto predicted = stackmodifiers::predictSize(now, t, p);
+                const uint64_t side = stackmodifiers::sideBytes(now, t, p);
+                if (!meshbudget::within(predicted, side))
+                    return tooLarge(predicted, side, entry.name);
+                stackmodifiers::apply(result, t, p);
+            } else if (isMergeType(t)) {
+                // Judged as the joined mesh; the part is held beside it until it is appended.
+                Mesh part;
+                const uint64_t partBytes = meshsize::meshBytes(meshsize::predicted(t, p).value_or(MeshSize{}));
+                if (auto refused = generate(entry, meshsize::of(result), partBytes, part))
+                    return refused;
+                const MeshSize joined{result.vertices.size() + part.vertices.size(),
+                                      result.triangles.size() + part.triangles.size()};
+                if (!meshbudget::within(joined, copyBytes(part)))
+                    return tooLarge(joined, copyBytes(part), entry.name);
+                if (isFitType(t)) {
+                    const float l1 = extentOf(result);
+                    if (l1 > 0.1f) {
+                        const float l2 = extentOf(part);
+                        if (l2 > 0.1f) {
+                            const float s = l1 / l2;
+                            part.transform(Vec3(0, 0, 0), Vec3(s, s, s), Vec3(0, 0, 0));
+                        }
+                        part.transform(centreOf(result) - centreOf(part), Vec3(1, 1, 1), Vec3(0, 0, 0));
                     }
-                    part.transform(centreOf(result) - centreOf(part), Vec3(1, 1, 1), Vec3(0, 0, 0));
+                }
+                result.merge(part); // keeps the current mesh's name
+                result.computeNormals();
+            } else {
+                // The previous result is held until the new one replaces it.
+                Mesh part;
+                if (auto refused = generate(entry, {}, copyBytes(result), part))
+                    return refused;
+                if (!meshbudget::within(meshsize::of(part), copyBytes(result)))
+                    return tooLarge(meshsize::of(part), copyBytes(result), entry.name);
+                if (morph >= 100.0f) {
+                    result = std::move(part);
+                } else {
+                    Mesh a = std::move(result), b = std::move(part);
+                    std::optional<MeshSize> refused;
+                    matchCounts(a, b, &refused);
+                    if (refused)
+                        return tooLarge(*refused, 0, entry.name);
+                    result = morphMeshes(a, b, morph);
                 }
             }
-            result.merge(part); // keeps the current mesh's name
-            result.computeNormals();
-        } else {
-            Mesh part = library.generate(t, p);
-            if (!withinBudget(sizeOf(part)))
-                return tooLarge(sizeOf(part), entry.name);
-            if (morph >= 100.0f) {
-                result = std::move(part);
-            } else {
-                Mesh a = result, b = std::move(part);
-                if (!matchWithinBudget(a, b, meshbudget::kLimit))
-                    return tooLarge({std::max(a.vertices.size(), b.vertices.size()) * 4,
-                                     std::max(a.triangles.size(), b.triangles.size()) * 4},
-                                    entry.name);
-                result = morphMeshes(a, b, morph);
-            }
+        } catch (const std::exception& error) {
+            return meshbudget::failure(error, entry.name);
         }
+        if (i == 0)
+            QCoreApplication::processEvents();
     }
-    return {};
+    return std::nullopt;
 }
 
 void MainWindow::matchVertexCounts(Mesh& a, Mesh& b)
 {
-    matchWithinBudget(a, b, UINT64_MAX / 8);
+    matchCounts(a, b, nullptr);
 }
 
 Mesh MainWindow::morphMeshes(const Mesh& a, const Mesh& b, float morph)

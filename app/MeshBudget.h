@@ -1,33 +1,77 @@
 #pragma once
 
-// The largest mesh the window accepts from a generator or the stack. Beyond
-// it the viewport's copy and draw array alone would need several gigabytes;
-// the window refuses the result and keeps the mesh it shows.
+// The window's side of the mesh budget: the warnings it shows when a result
+// would not fit, or when building one failed. Either way the window keeps
+// the mesh it shows.
+
+#include "algorithms/MeshSize.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <exception>
+#include <new>
+#include <stdexcept>
 
 namespace meshbudget {
 
-inline constexpr std::uint64_t kLimit = 25'000'000;
+using meshsize::MeshSize;
 
-inline bool within(std::uint64_t vertices, std::uint64_t triangles)
+inline bool within(const MeshSize& size, std::uint64_t sideBytes = 0)
 {
-    return vertices <= kLimit && triangles <= kLimit;
+    return meshsize::withinBudget(size, sideBytes);
 }
 
 inline const QString kTitle = QStringLiteral("Mesh Too Large");
 
+inline QString gigabytes(std::uint64_t bytes)
+{
+    return QString::number(static_cast<double>(bytes) / 1e9, 'f', 1);
+}
+
 // `what` names the algorithm or stack step that asked for the mesh.
-inline QString refusal(std::uint64_t vertices, std::uint64_t triangles, const QString& what)
+inline QString refusal(const MeshSize& size, std::uint64_t sideBytes, const QString& what)
 {
     return QStringLiteral("\"%1\" would build a mesh of about %2 million vertices and %3 million triangles, "
-                          "more than the %4 million this window can hold safely. The previous mesh is kept.")
+                          "needing about %4 GB to build and show, more than the %5 GB this window can hold "
+                          "safely. The previous mesh is kept.")
         .arg(what)
-        .arg(static_cast<double>(vertices) / 1e6, 0, 'f', 1)
-        .arg(static_cast<double>(triangles) / 1e6, 0, 'f', 1)
-        .arg(kLimit / 1000000);
+        .arg(static_cast<double>(size.vertices) / 1e6, 0, 'f', 1)
+        .arg(static_cast<double>(size.triangles) / 1e6, 0, 'f', 1)
+        .arg(gigabytes(meshsize::pathBytes(size, sideBytes)))
+        .arg(meshsize::kBudgetBytes / 1'000'000'000);
+}
+
+struct Warning {
+    QString title;
+    QString text;
+};
+
+inline Warning tooLarge(const MeshSize& size, std::uint64_t sideBytes, const QString& what)
+{
+    return {kTitle, refusal(size, sideBytes, what)};
+}
+
+// A step that threw: running out of memory, or a list longer than a vector
+// can hold, is a mesh too large; anything else a failure of its own.
+inline Warning failure(const std::exception& error, const QString& what)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr || dynamic_cast<const std::length_error*>(&error) != nullptr)
+        return {kTitle, QStringLiteral("\"%1\" ran out of memory building its mesh. The previous mesh is kept.").arg(what)};
+    return {QStringLiteral("Mesh Failed"),
+            QStringLiteral("\"%1\" could not build its mesh (%2). The previous mesh is kept.")
+                .arg(what, QString::fromLocal8Bit(error.what()))};
+}
+
+// For tests only: when set, runs at the start of every guarded step with the
+// step's name, so that a test can make that step throw as a failing
+// allocation would. Nothing in the program sets it.
+inline void (*stepFaultForTesting)(const QString& what) = nullptr;
+
+inline void runStepFault(const QString& what)
+{
+    if (stepFaultForTesting != nullptr)
+        stepFaultForTesting(what);
 }
 
 } // namespace meshbudget

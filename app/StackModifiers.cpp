@@ -502,17 +502,8 @@ Step stepOf(T type)
     }
 }
 
-uint64_t saturatingMul(uint64_t a, uint64_t b)
-{
-    if (a != 0 && b > UINT64_MAX / a)
-        return UINT64_MAX;
-    return a * b;
-}
-
-uint64_t saturatingAdd(uint64_t a, uint64_t b)
-{
-    return b > UINT64_MAX - a ? UINT64_MAX : a + b;
-}
+using meshsize::saturatingAdd;
+using meshsize::saturatingMul;
 
 } // namespace
 
@@ -558,17 +549,9 @@ MeshSize predictSize(const MeshSize& current, AlgorithmLibrary::AlgorithmType ty
         const auto n = static_cast<uint64_t>(arrayInstances(params));
         return {saturatingMul(current.vertices, n), saturatingMul(current.triangles, n)};
     }
-    case T::ModSubdivide: {
-        // Each pass adds at most one vertex per edge (three per triangle) and quadruples the triangles.
-        MeshSize s = current;
-        for (int64_t i = 0; i < count(0) && s.triangles != 0; ++i) {
-            s.vertices = saturatingAdd(s.vertices, saturatingMul(s.triangles, 3));
-            s.triangles = saturatingMul(s.triangles, 4);
-            if (s.triangles == UINT64_MAX)
-                break;
-        }
-        return s;
-    }
+    case T::ModSubdivide:
+        // A mesh has at most three edges per triangle.
+        return meshsize::subdivided(current, saturatingMul(current.triangles, 3), toInt(params[0].value));
     case T::ModVoxelize: {
         const int64_t g = std::max<int64_t>(count(0), 0);
         const uint64_t cells = saturatingMul(saturatingMul(static_cast<uint64_t>(g), static_cast<uint64_t>(g)),
@@ -577,6 +560,47 @@ MeshSize predictSize(const MeshSize& current, AlgorithmLibrary::AlgorithmType ty
     }
     default:
         return current;
+    }
+}
+
+uint64_t sideBytes(const MeshSize& current, AlgorithmLibrary::AlgorithmType type,
+                   const std::vector<AlgorithmParameter>& params)
+{
+    const Step step = stepOf(type);
+    if (!step.run || params.size() < step.reads)
+        return 0;
+    const uint64_t input = meshsize::meshBytes(current);
+    switch (type) {
+    case T::ModRepeatDomain:
+    case T::ModArray:
+        // The untouched original and the copy being placed.
+        return saturatingMul(input, 2);
+    case T::ModSolidify:
+    case T::ModMirror:
+    case T::ModExtrude:
+        // The input stays until the new mesh is complete.
+        return input;
+    case T::ModSubdivide: {
+        // The last pass holds the most; its input is what the passes before it left.
+        const int passes = toInt(params[0].value);
+        if (passes <= 0)
+            return 0;
+        return meshsize::subdivisionSideBytes(
+            meshsize::subdivided(current, saturatingMul(current.triangles, 3), passes - 1));
+    }
+    case T::ModVoxelize: {
+        // The input, and the grid at a byte per cell at most.
+        const auto g = static_cast<uint64_t>(std::max(toInt(params[0].value), 0));
+        return saturatingAdd(input, saturatingMul(saturatingMul(g, g), g));
+    }
+    case T::ModSmooth:
+        return saturatingMul(current.vertices, sizeof(Vec3));
+    case T::ModLaplacianRelax:
+        // A neighbour list per vertex, two entries per triangle corner, and the moved positions.
+        return saturatingAdd(saturatingMul(current.vertices, 68), saturatingMul(current.triangles, 48));
+    default:
+        // The rest move vertices in place, or leave fewer than they had.
+        return 0;
     }
 }
 

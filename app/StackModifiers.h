@@ -5,6 +5,7 @@
 // demonstration shape of their own; several formulas differ on purpose.
 
 #include "algorithms/AlgorithmLibrary.h"
+#include "algorithms/MeshSize.h"
 #include "geometry/Mesh.h"
 
 #include <cstdint>
@@ -21,11 +22,13 @@ void apply(Mesh& mesh, AlgorithmLibrary::AlgorithmType type, const std::vector<A
 
 // An upper bound of the mesh the step would leave, so that a caller can
 // refuse a step before it allocates. Saturates instead of overflowing.
-struct MeshSize {
-    uint64_t vertices = 0;
-    uint64_t triangles = 0;
-};
+using MeshSize = meshsize::MeshSize;
 MeshSize predictSize(const MeshSize& current, AlgorithmLibrary::AlgorithmType type,
                      const std::vector<AlgorithmParameter>& params);
+
+// What the step holds in memory besides the mesh it leaves, at most: the
+// input it rebuilds from, the copies it merges, a subdivision's edge map.
+uint64_t sideBytes(const MeshSize& current, AlgorithmLibrary::AlgorithmType type,
+                   const std::vector<AlgorithmParameter>& params);
 
 } // namespace stackmodifiers

@@ -157,7 +157,7 @@ TEST(MeshBudget, RefusesTheSpongeAtTheSlidersEndFromItsParametersAlone)
     EXPECT_FALSE(meshsize::withinBudget(*huge));
 }
 
-TEST(MeshBudget, CountsTheCopiesTheDrawArrayAndWhatAStepHoldsOnTheSide)
+TEST(MeshBudget, CountsTheCopiesTheDrawListsAndWhatAStepHoldsOnTheSide)
 {
     struct Case {
         MeshSize size;
@@ -170,8 +170,8 @@ TEST(MeshBudget, CountsTheCopiesTheDrawArrayAndWhatAStepHoldsOnTheSide)
         {{3'840'000, 1'920'000}, 0, true},       // the sponge at four iterations
         {{23'040'000, 11'520'000}, 0, false},    // that sponge in an array of six
         {{13'872'000, 24'576'000}, 0, false},    // the default sponge subdivided four times
-        {{30'000'000, 0}, 0, true},              // bare points take no draw array
-        {{31'000'000, 0}, 0, false},
+        {{27'000'000, 0}, 0, true},              // bare points need only their markers drawn
+        {{28'000'000, 0}, 0, false},
         {{10'000'000, 10'000'000}, 0, true},
         {{10'000'000, 10'000'000}, 2'000'000'000, false},
         {{UINT64_MAX, UINT64_MAX}, 0, false},
@@ -181,8 +181,8 @@ TEST(MeshBudget, CountsTheCopiesTheDrawArrayAndWhatAStepHoldsOnTheSide)
         EXPECT_EQ(meshsize::withinBudget(c.size, c.side), c.within)
             << c.size.vertices << " vertices, " << c.size.triangles << " triangles, " << c.side << " on the side";
     }
-    // Three copies of the mesh and the draw array.
-    EXPECT_EQ(meshsize::pathBytes({1, 1}, 5), 3 * (44 + 12) + 108 + 5);
+    // Three copies of the mesh, the draw lists and the markers.
+    EXPECT_EQ(meshsize::pathBytes({1, 1}, 5), 3 * (44 + 12) + 116 + 13 + 5);
 }
 
 } // namespace

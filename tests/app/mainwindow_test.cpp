@@ -3,6 +3,7 @@
 // regeneration, the view controls and keys, and the real program started as
 // a separate process.
 
+#include "app/MeshBudget.h"
 #include "app/WindowFixture.h"
 #include "app/WindowStyle.h"
 #include "support/MeshChecks.h"
@@ -14,6 +15,10 @@
 #include <QStyleFactory>
 
 #include <cmath>
+
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -412,6 +417,119 @@ TEST_F(MainWindowTest, ASelectionArrivingDuringAGenerationWins)
     EXPECT_TRUE(sameMesh(viewport->mesh, cube, Positions | Triangles | Name, FloatMatch::Values));
     EXPECT_EQ(window->windowTitle(), countedTitle(cube));
     EXPECT_EQ(parameterRows().size(), library.getAlgorithm(AlgorithmLibrary::PrimCube).parameters.size());
+}
+
+// ---- results the window cannot hold -----------------------------------------
+
+// Accepts each message box as it opens and remembers its title and text.
+class BoxWatcher {
+public:
+    BoxWatcher()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            titles << box->windowTitle();
+            texts << box->text();
+            box->accept();
+        });
+        timer.start(10);
+    }
+
+    QStringList titles;
+    QStringList texts;
+
+private:
+    QTimer timer;
+};
+
+// The sponge at the slider's end is 3.2 million cubes: refused from its
+// parameters before anything is built, and its slider goes back to the
+// mesh on screen, so adding it to the stack stores what is shown.
+TEST_F(MainWindowTest, TheSpongeAtTheSlidersEndIsRefusedAndItsSliderGoesBack)
+{
+    BoxWatcher boxes;
+    select(QStringLiteral("Menger Sponge"));
+    ASSERT_TRUE(boxes.titles.isEmpty());
+    const Mesh shown = viewport->mesh;
+    const QString title = window->windowTitle();
+    const ParameterRow iterations = parameterRows()[1];
+    const int position = iterations.slider->value();
+    const QString label = iterations.value->text();
+
+    markViewportMesh();
+    iterations.slider->setValue(100);
+    ASSERT_EQ(boxes.titles, QStringList{QStringLiteral("Mesh Too Large")});
+    EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("\"Menger Sponge\" would build a mesh of about 76.8 million "
+                                                         "vertices and 38.4 million triangles")))
+        << boxes.texts[0].toStdString();
+    EXPECT_FALSE(viewportWasGivenAMesh());
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_EQ(iterations.slider->value(), position);
+    EXPECT_EQ(iterations.value->text(), label);
+
+    button(QStringLiteral("+ Add to Stack"))->click();
+    EXPECT_EQ(boxes.titles.size(), 1);
+    EXPECT_TRUE(viewportWasGivenAMesh());
+    EXPECT_TRUE(sameMesh(viewport->mesh, shown));
+    EXPECT_TRUE(stackList->item(0)->text().contains(QStringLiteral("Iterations=3.00")));
+}
+
+// What a generator throws becomes a warning; the mesh, title, saving and
+// the sliders stay as they were.
+std::function<void()> nextFault;
+
+void throwForSphere(const QString& what)
+{
+    if (what == QStringLiteral("Sphere") && nextFault)
+        nextFault();
+}
+
+TEST_F(MainWindowTest, AGeneratorThatThrowsLeavesTheShownMeshAlone)
+{
+    const struct {
+        std::function<void()> fault;
+        QString title;
+        QString text;
+    } cases[] = {
+        {[] { throw std::bad_alloc(); }, QStringLiteral("Mesh Too Large"),
+         QStringLiteral("\"Sphere\" ran out of memory building its mesh. The previous mesh is kept.")},
+        {[] { throw std::length_error("vector"); }, QStringLiteral("Mesh Too Large"),
+         QStringLiteral("\"Sphere\" ran out of memory building its mesh. The previous mesh is kept.")},
+        {[] { throw std::runtime_error("no field"); }, QStringLiteral("Mesh Failed"),
+         QStringLiteral("\"Sphere\" could not build its mesh (no field). The previous mesh is kept.")},
+    };
+    meshbudget::stepFaultForTesting = throwForSphere;
+    for (const auto& c : cases) {
+        BoxWatcher boxes;
+        nextFault = nullptr;
+        select(QStringLiteral("Sphere"));
+        const QString title = window->windowTitle();
+        const Mesh shown = viewport->mesh;
+        QSlider* radius = parameterRows()[0].slider;
+        const int position = radius->value();
+
+        nextFault = c.fault;
+        markViewportMesh();
+        radius->setValue(position + 10);
+        EXPECT_EQ(boxes.titles, QStringList{c.title});
+        EXPECT_EQ(boxes.texts, QStringList{c.text});
+        EXPECT_FALSE(viewportWasGivenAMesh());
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(radius->value(), position);
+
+        button(QStringLiteral("Generate Mesh"))->click();
+        EXPECT_EQ(boxes.titles.size(), 2);
+        EXPECT_FALSE(viewportWasGivenAMesh());
+
+        nextFault = nullptr;
+        button(QStringLiteral("Generate Mesh"))->click();
+        EXPECT_TRUE(viewportWasGivenAMesh());
+        EXPECT_TRUE(sameMesh(viewport->mesh, shown));
+        EXPECT_TRUE(button(QStringLiteral("Save Mesh to File"))->isEnabled());
+    }
+    meshbudget::stepFaultForTesting = nullptr;
 }
 
 // ---- view controls -------------------------------------------------------

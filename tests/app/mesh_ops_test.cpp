@@ -358,14 +358,17 @@ TEST_F(MeshOpsTest, TimerTicksShowAFreshWaveAndLeaveTheMeshAlone)
 
 TEST_F(MeshOpsTest, ARepeatThatWouldExhaustMemoryIsRefused)
 {
-    invoke("onLathe");
-    for (int i = 0; i < 3; ++i)
+    invoke("onLoft");
+    for (int i = 0; i < 4; ++i)
         invoke("onSDFRepeat");
     for (int i = 0; i < 5; ++i)
-        invoke("onExtrude"); // vertices only: about three million
+        invoke("onExtrude"); // vertices only: about three and a half million
     ASSERT_TRUE(boxes.empty());
     const std::size_t vertices = viewport->mesh.vertices.size();
-    ASSERT_GT(9 * vertices, 25'000'000u);
+    ASSERT_EQ(vertices, 16u * 6561u * 32u);
+    // Nine of them, with the original and a copy on the side, pass the budget.
+    const meshsize::MeshSize grid{9 * vertices, 9 * viewport->mesh.triangles.size()};
+    ASSERT_FALSE(meshsize::withinBudget(grid, 2 * meshsize::meshBytes(meshsize::of(viewport->mesh))));
     const QString title = window->windowTitle();
 
     markViewportMesh();

@@ -2,15 +2,21 @@
 // evaluation by class (modifier, merge with fitting, replace and morph), the
 // size budget, and user actions arriving while an evaluation lets events run.
 
+#include "algorithms/MeshSize.h"
+#include "app/MeshBudget.h"
 #include "app/StackModifiers.h"
 #include "app/WindowFixture.h"
 #include "support/MeshChecks.h"
+#include "support/Parameters.h"
 
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QRegularExpression>
 
+#include <new>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -318,6 +324,117 @@ TEST_F(StackTest, AStackThatWouldExhaustMemoryIsRefused)
     EXPECT_EQ(window->windowTitle(), titleBefore);
     EXPECT_EQ(stackList->count(), 3);
     expectConsistent();
+}
+
+// A sponge of four iterations in an array of six, and the default sponge
+// subdivided four times: accepted before the budget counted bytes, both
+// exhausted memory on their first paint. Their sizes alone refuse them now.
+TEST(StackBudget, TheArrayedAndTheSubdividedSpongeAreRefusedFromTheirSizesAlone)
+{
+    AlgorithmLibrary library;
+    auto sponge = testparams::windowDefaults(library, T::FracMengerSponge);
+    sponge[1].value = 4;
+    const auto four = meshsize::predicted(T::FracMengerSponge, sponge);
+    ASSERT_TRUE(four.has_value());
+    const auto array = testparams::withValues(library, T::ModArray, {6, 1});
+    const auto arrayed = stackmodifiers::predictSize(*four, T::ModArray, array);
+    EXPECT_EQ(arrayed, (meshsize::MeshSize{23'040'000, 11'520'000}));
+    EXPECT_FALSE(meshbudget::within(arrayed, stackmodifiers::sideBytes(*four, T::ModArray, array)));
+
+    const auto three = meshsize::predicted(T::FracMengerSponge, testparams::windowDefaults(library, T::FracMengerSponge));
+    ASSERT_TRUE(three.has_value());
+    const auto subdivide = testparams::windowDefaults(library, T::ModSubdivide);
+    meshsize::MeshSize size = *three;
+    for (int pass = 1; pass <= 4; ++pass) {
+        const auto next = stackmodifiers::predictSize(size, T::ModSubdivide, subdivide);
+        EXPECT_EQ(meshbudget::within(next, stackmodifiers::sideBytes(size, T::ModSubdivide, subdivide)), pass < 4)
+            << pass;
+        size = next;
+    }
+    // Never below what the four passes really build.
+    EXPECT_GE(size.vertices, 13'872'000u);
+    EXPECT_EQ(size.triangles, 24'576'000u);
+}
+
+// The same kinds of stack from smaller starts, so that the suite can afford
+// them: the last step is refused from its predicted size before it runs.
+TEST_F(StackTest, StacksPastTheBudgetAreRefusedBeforeTheirLastStepRuns)
+{
+    const struct {
+        std::vector<std::pair<const char*, int>> entries; // name and slider position, -1 for the start
+        const char* refused;
+    } cases[] = {
+        {{{"Menger Sponge", -1}, {"Repeat Domain", 100}}, "Repeat Domain"},           // a thousand sponges
+        {{{"Menger Sponge", 25}, {"Subdivide", 100}, {"Subdivide", 100}}, "Subdivide"},      // 4096 times the triangles
+    };
+    closeDialogsAsTheyOpen();
+    for (const auto& c : cases) {
+        button(QStringLiteral("🗑 Clear"))->click();
+        seenBoxes.clear();
+        for (std::size_t i = 0; i + 1 < c.entries.size(); ++i) {
+            const auto& [name, position] = c.entries[i];
+            position < 0 ? push(QString::fromUtf8(name)) : pushAt(QString::fromUtf8(name), position);
+        }
+        ASSERT_TRUE(seenBoxes.isEmpty()) << c.refused;
+
+        const auto& [name, position] = c.entries.back();
+        select(QString::fromUtf8(name));
+        for (const ParameterRow& row : parameterRows())
+            row.slider->setValue(position);
+        ASSERT_TRUE(seenBoxes.isEmpty()) << c.refused;
+        const Mesh before = viewport->mesh;
+        const QString title = window->windowTitle();
+        markViewportMesh();
+        add()->click();
+        ASSERT_TRUE(waitUntil([this] { return !seenBoxes.isEmpty(); })) << c.refused;
+        EXPECT_TRUE(seenBoxes.back().contains(QString::fromUtf8(c.refused) + QStringLiteral("\" would build")))
+            << seenBoxes.back().toStdString();
+        EXPECT_TRUE(seenBoxes.back().endsWith(QStringLiteral("The previous mesh is kept.")));
+        EXPECT_FALSE(viewportWasGivenAMesh()) << c.refused;
+        viewport->mesh.name = before.name;
+        EXPECT_TRUE(sameMesh(viewport->mesh, before)) << c.refused;
+        EXPECT_EQ(window->windowTitle(), title);
+        EXPECT_EQ(stackList->count(), static_cast<int>(c.entries.size()));
+        expectConsistent();
+    }
+}
+
+// A step that throws, as one running out of memory would, leaves the window
+// on the mesh it showed; once it stops failing the stack evaluates as usual.
+void throwForSubdivide(const QString& what)
+{
+    if (what.endsWith(QStringLiteral("Subdivide")))
+        throw std::bad_alloc();
+}
+
+TEST_F(StackTest, AStepThatThrowsKeepsThePreviousMesh)
+{
+    closeDialogsAsTheyOpen();
+    push(QStringLiteral("Cube"));
+    const Mesh cube = viewport->mesh;
+    select(QStringLiteral("Subdivide"));
+    const QString title = window->windowTitle();
+
+    meshbudget::stepFaultForTesting = throwForSubdivide;
+    markViewportMesh();
+    add()->click();
+    ASSERT_TRUE(waitUntil([this] { return !seenBoxes.isEmpty(); }));
+    EXPECT_TRUE(seenBoxes.back().endsWith(QStringLiteral("Subdivide\" ran out of memory building its mesh. "
+                                                         "The previous mesh is kept.")))
+        << seenBoxes.back().toStdString();
+    EXPECT_FALSE(viewportWasGivenAMesh());
+    EXPECT_EQ(window->windowTitle(), title);
+    EXPECT_EQ(stackList->count(), 2);
+    expectConsistent();
+
+    meshbudget::stepFaultForTesting = nullptr;
+    fromStack()->click();
+    EXPECT_TRUE(viewportWasGivenAMesh());
+    Mesh subdivided = cube;
+    stackmodifiers::apply(subdivided, T::ModSubdivide, testparams::windowDefaults(library, T::ModSubdivide));
+    EXPECT_TRUE(sameMesh(viewport->mesh, subdivided));
+    EXPECT_EQ(window->windowTitle(), countedTitle(subdivided));
+    EXPECT_EQ(seenBoxes.size(), 1);
 }
 
 // While an evaluation lets events run, a zero-delay timer fires user actions
