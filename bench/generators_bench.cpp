@@ -1,8 +1,12 @@
 // Every registered generator at its catalogue defaults. The benchmarks are
 // registered from the catalogue itself, so a newly registered type joins
-// without a line here.
+// without a line here. Then Evolutionary Shape beside its literal search.
+#include "algorithms/EvolutionaryShape.h"
 #include "bench/GeneratorBench.h"
+#include "tests/support/LiteralEvolutionaryShape.h"
 
+#include <cstdint>
+#include <random>
 #include <string>
 
 namespace {
@@ -24,5 +28,39 @@ const bool registered = [] {
     }
     return true;
 }();
+
+// Evolutionary Shape, the slowest generator at the window's start values
+// (19 generations of 9 networks, complexity 4.96) and at its sliders'
+// maximum (50 of 20, complexity 10), beside the literal search: every
+// network scored again each generation from a full trial mesh. Both draw
+// their network seeds from the same stream.
+struct EvolutionSetting {
+    int generations, population;
+    float complexity;
+};
+constexpr EvolutionSetting kEvolutionStart{19, 9, 4.96f}, kEvolutionMaximum{50, 20, 10.0f};
+
+template <typename Search>
+void runEvolution(benchmark::State& state, const EvolutionSetting& s, Search search)
+{
+    for (auto _ : state) {
+        std::mt19937 seeds(2024u);
+        Mesh mesh = search(s.generations, s.population, s.complexity, [&seeds] { return static_cast<std::uint32_t>(seeds()); });
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+}
+
+void evolutionaryShapeLiteral(benchmark::State& state, EvolutionSetting s)
+{
+    runEvolution(state, s, literal::evolutionaryShape);
+}
+void evolutionaryShape(benchmark::State& state, EvolutionSetting s)
+{
+    runEvolution(state, s, evolutionaryshape::evolve);
+}
+BENCHMARK_CAPTURE(evolutionaryShapeLiteral, start, kEvolutionStart)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(evolutionaryShape, start, kEvolutionStart)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(evolutionaryShapeLiteral, maximum, kEvolutionMaximum)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(evolutionaryShape, maximum, kEvolutionMaximum)->Unit(benchmark::kMillisecond);
 
 } // namespace

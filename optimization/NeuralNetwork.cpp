@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -30,10 +31,14 @@ double neuronSum(const std::vector<double>& row, double bias, const std::vector<
 } // namespace
 
 NeuralNetwork::NeuralNetwork(const std::vector<int>& layerSizes_)
+    : NeuralNetwork(layerSizes_, std::random_device{}())
+{
+}
+
+NeuralNetwork::NeuralNetwork(const std::vector<int>& layerSizes_, std::uint32_t seed)
     : layerSizes(layerSizes_), activation(&NeuralNetwork::sigmoid)
 {
-    std::random_device device;
-    std::mt19937 gen(device());
+    std::mt19937 gen(seed);
     std::uniform_real_distribution<double> draw(-2.0, 2.0);
 
     // Draw order: each matrix row by row, then its biases.
@@ -55,14 +60,21 @@ NeuralNetwork::NeuralNetwork(const std::vector<int>& layerSizes_)
 
 std::vector<double> NeuralNetwork::forward(const std::vector<double>& input) const
 {
-    std::vector<double> current = input;
+    Workspace work;
+    forward(input, work);
+    return std::move(work.current);
+}
+
+const std::vector<double>& NeuralNetwork::forward(std::span<const double> input, Workspace& work) const
+{
+    work.current.assign(input.begin(), input.end());
     for (size_t l = 0; l < weights.size(); ++l) {
-        std::vector<double> next(static_cast<size_t>(layerSizes[l + 1]), 0.0);
-        for (size_t j = 0; j < next.size(); ++j)
-            next[j] = activation(neuronSum(weights[l][j], biases[l][j], current));
-        current = std::move(next);
+        work.next.resize(static_cast<size_t>(layerSizes[l + 1]));
+        for (size_t j = 0; j < work.next.size(); ++j)
+            work.next[j] = activation(neuronSum(weights[l][j], biases[l][j], work.current));
+        std::swap(work.current, work.next);
     }
-    return current;
+    return work.current;
 }
 
 double NeuralNetwork::sigmoid(double x)

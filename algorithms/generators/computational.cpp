@@ -1,4 +1,5 @@
 #include "algorithms/AlgorithmLibrary.h"
+#include "algorithms/EvolutionaryShape.h"
 #include "algorithms/conventions.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/PatternGenerator.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -37,22 +39,22 @@ void appendColumn(Mesh& mesh, float x0, float z0, float x1, float z1, float heig
         mesh.triangles.push_back({b + f[0], b + f[1], b + f[2]});
 }
 
-// Sum of the vertices' distances to their centroid; 0 without vertices.
-float spread(const Mesh& mesh)
+// Sum of the points' distances to their centroid; 0 without points.
+float spread(const std::vector<Vec3>& points)
 {
-    if (mesh.vertices.empty())
+    if (points.empty())
         return 0.0f;
     float sx = 0.0f, sy = 0.0f, sz = 0.0f;
-    for (const Vertex& v : mesh.vertices) {
-        sx += v.position.x;
-        sy += v.position.y;
-        sz += v.position.z;
+    for (const Vec3& p : points) {
+        sx += p.x;
+        sy += p.y;
+        sz += p.z;
     }
-    const float inv = 1.0f / static_cast<float>(mesh.vertices.size());
+    const float inv = 1.0f / static_cast<float>(points.size());
     const Vec3 centre(sx * inv, sy * inv, sz * inv);
     float total = 0.0f;
-    for (const Vertex& v : mesh.vertices)
-        total += (v.position - centre).length();
+    for (const Vec3& p : points)
+        total += (p - centre).length();
     return total;
 }
 
@@ -351,6 +353,57 @@ Mesh AlgorithmLibrary::generateCompCPPNHyperNEAT(const std::vector<AlgorithmPara
     return CPPNHyperNEAT(4, 3).generateMesh(count(params, 0));
 }
 
+Mesh evolutionaryshape::evolve(int generations, int population, float complexity, const SeedSource& nextSeed)
+{
+    const int P = population;
+    // Without an individual there is no shape to return.
+    if (P < 1)
+        return Mesh();
+    const auto size = static_cast<size_t>(P);
+    auto newNetwork = [&nextSeed] { return CPPNHyperNEAT(4, 3, nextSeed()); };
+
+    std::vector<CPPNHyperNEAT> networks;
+    networks.reserve(size);
+    for (size_t k = 0; k < size; ++k)
+        networks.push_back(newNetwork());
+
+    // A network's score never changes, so only the new ones are scored; the
+    // grid's inputs are the same for every network.
+    const CPPNHyperNEAT::GridInputs trialGrid = CPPNHyperNEAT::gridInputs(toInt(complexity + complexity) + 8);
+    std::vector<float> score(size);
+    size_t unscored = 0; // networks from here on have no score yet
+    std::vector<Vec3> points;
+    CPPNHyperNEAT::GridWork work;
+    std::vector<std::pair<float, int>> ranking;
+    std::vector<CPPNHyperNEAT> ranked;
+    std::vector<float> rankedScore;
+    for (int generation = 0; generation < generations; ++generation) {
+        for (size_t k = unscored; k < size; ++k) {
+            networks[k].gridPositions(trialGrid, points, work);
+            score[k] = spread(points);
+        }
+        ranking.clear();
+        for (size_t k = 0; k < size; ++k)
+            ranking.emplace_back(score[k], static_cast<int>(k));
+        std::stable_sort(ranking.begin(), ranking.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+
+        ranked.clear();
+        rankedScore.clear();
+        for (const auto& entry : ranking) {
+            ranked.push_back(std::move(networks[static_cast<size_t>(entry.second)]));
+            rankedScore.push_back(entry.first);
+        }
+        std::swap(networks, ranked);
+        std::swap(score, rankedScore);
+
+        unscored = size / 2;
+        for (size_t k = unscored; k < size; ++k)
+            networks[k] = newNetwork();
+    }
+    return networks.front().generateMesh(toInt(complexity + complexity) + 12);
+}
+
 // Pattern networks selected for the widest spread of their vertices; the
 // worse half is replaced by new networks each generation.
 // p0 Generations, p1 Population (both truncated), p2 Complexity
@@ -359,32 +412,6 @@ Mesh AlgorithmLibrary::generateCompEvolutionaryShape(const std::vector<Algorithm
     const int G = count(params, 0);
     const int P = count(params, 1);
     const float C = params[2].value;
-    // Without an individual there is no shape to return.
-    if (P < 1)
-        return Mesh();
-
-    const int trialResolution = toInt(C + C) + 8;
-    std::vector<CPPNHyperNEAT> population;
-    population.reserve(static_cast<size_t>(P));
-    for (int k = 0; k < P; ++k)
-        population.emplace_back(4, 3);
-
-    for (int generation = 0; generation < G; ++generation) {
-        std::vector<std::pair<float, int>> ranking;
-        ranking.reserve(population.size());
-        for (int k = 0; k < P; ++k)
-            ranking.emplace_back(spread(population[static_cast<size_t>(k)].generateMesh(trialResolution)), k);
-        std::stable_sort(ranking.begin(), ranking.end(),
-                         [](const auto& a, const auto& b) { return a.first > b.first; });
-
-        std::vector<CPPNHyperNEAT> ranked;
-        ranked.reserve(population.size());
-        for (const auto& entry : ranking)
-            ranked.push_back(std::move(population[static_cast<size_t>(entry.second)]));
-        population = std::move(ranked);
-
-        for (int k = P / 2; k < P; ++k)
-            population[static_cast<size_t>(k)] = CPPNHyperNEAT(4, 3);
-    }
-    return population.front().generateMesh(toInt(C + C) + 12);
+    // Every network seeds its weights from the random device.
+    return evolutionaryshape::evolve(G, P, C, [] { return std::random_device{}(); });
 }

@@ -2,13 +2,17 @@
 // seeds pinned, the automaton's rule checked cell by cell, the C-library
 // points reproduced, and the edge cases of small or missing counts.
 #include "algorithms/AlgorithmLibrary.h"
+#include "algorithms/EvolutionaryShape.h"
+#include "support/LiteralEvolutionaryShape.h"
 #include "support/MeshChecks.h"
 #include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -320,6 +324,45 @@ TEST(ComputationalGenerators, EvolutionaryShape)
         EXPECT_EQ(m.vertices.size(), n * n) << row.values[0] << " " << row.values[1];
         EXPECT_EQ(m.triangles.size(), n ? 2 * (n - 1) * (n - 1) : 0u);
         EXPECT_TRUE(meshchecks::wellFormed(m));
+    }
+}
+
+TEST(ComputationalGenerators, EvolutionaryShapeGivesTheLiteralSearchsMeshForTheSameSeeds)
+{
+    const struct {
+        int generations, population;
+        float complexity;
+    } rows[] = {
+        {19, 9, 4.96f}, // the window's start values
+        {0, 5, 1},      // no generation: the first network
+        {1, 1, 1},      // a population of one keeps nothing
+        {2, 2, 0.4f},
+        {4, 7, 2.5f},   // odd: four replaced each generation
+        {50, 5, 1},     // the most generations
+        {3, 20, 10},    // the largest population and grid
+        {-2, 4, 3},
+        {3, 0, 5},      // no population, no mesh and no network
+    };
+    for (const auto& row : rows) {
+        for (const std::uint32_t seed : {1u, 4099u}) {
+            SCOPED_TRACE(std::to_string(row.generations) + " generations, " + std::to_string(row.population) +
+                         " networks, complexity " + std::to_string(row.complexity) + ", seed " + std::to_string(seed));
+            std::mt19937 fastSeeds(seed), literalSeeds(seed);
+            int fastDraws = 0, literalDraws = 0;
+            const Mesh fast = evolutionaryshape::evolve(row.generations, row.population, row.complexity, [&] {
+                ++fastDraws;
+                return static_cast<std::uint32_t>(fastSeeds());
+            });
+            const Mesh reference = literal::evolutionaryShape(row.generations, row.population, row.complexity, [&] {
+                ++literalDraws;
+                return static_cast<std::uint32_t>(literalSeeds());
+            });
+            EXPECT_TRUE(meshchecks::sameMesh(fast, reference, meshchecks::Everything));
+            // Survivors are not scored again, but every replacement still draws its seed.
+            const int P = std::max(row.population, 0);
+            EXPECT_EQ(fastDraws, P == 0 ? 0 : P + std::max(row.generations, 0) * (P - P / 2));
+            EXPECT_EQ(fastDraws, literalDraws);
+        }
     }
 }
 

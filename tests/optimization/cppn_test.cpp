@@ -1,10 +1,12 @@
 #include "optimization/CPPNHyperNEAT.h"
 
+#include "support/LiteralEvolutionaryShape.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -124,6 +126,54 @@ TEST(CPPNHyperNEAT, MissingOutputsCountAsZero)
             }
         }
     }
+}
+
+TEST(CPPNHyperNEAT, MeshAndGridPositionsMatchTheLiteralSampling)
+{
+    // Grid positions take a quicker tanh where rounding to float hides the
+    // difference; the cases below also force the library's tanh everywhere.
+    const struct {
+        const char* what;
+        void (*change)(NeuralNetwork&);
+    } networks[] = {
+        {"as drawn", [](NeuralNetwork&) {}},
+        {"outputs all 0: every point near a rounding boundary",
+         [](NeuralNetwork& net) {
+             for (Values& row : net.weights.back())
+                 std::fill(row.begin(), row.end(), 0.0);
+             std::fill(net.biases.back().begin(), net.biases.back().end(), 0.0);
+         }},
+        {"weights far beyond the drawn range",
+         [](NeuralNetwork& net) {
+             for (auto& matrix : net.weights)
+                 for (Values& row : matrix)
+                     for (double& w : row)
+                         w *= 1e3;
+         }},
+        {"another activation", [](NeuralNetwork& net) { net.activation = &NeuralNetwork::sigmoid; }},
+    };
+    for (const auto& network : networks) {
+        for (const int outputs : {3, 2}) {
+            for (const int n : {1, 2, 9, 32}) {
+                SCOPED_TRACE(std::string(network.what) + ", " + std::to_string(outputs) + " outputs, resolution " +
+                             std::to_string(n));
+                CPPNHyperNEAT cppn(4, outputs, 555u + static_cast<unsigned>(n));
+                network.change(cppn.network);
+                const Mesh mesh = cppn.generateMesh(n);
+                EXPECT_TRUE(meshchecks::sameMesh(mesh, literal::cppnMesh(cppn, n), meshchecks::Everything));
+
+                std::vector<Vec3> positions{Vec3(9, 9, 9)}; // stale contents are replaced
+                CPPNHyperNEAT::GridWork work;
+                cppn.gridPositions(CPPNHyperNEAT::gridInputs(n), positions, work);
+                Mesh grid;
+                for (const Vec3& p : positions)
+                    grid.vertices.emplace_back(p);
+                EXPECT_TRUE(meshchecks::sameMesh(grid, mesh, meshchecks::Positions));
+            }
+        }
+    }
+    EXPECT_TRUE(CPPNHyperNEAT::gridInputs(0).empty());
+    EXPECT_TRUE(CPPNHyperNEAT::gridInputs(-3).empty());
 }
 
 TEST(CPPNHyperNEAT, QueryNetwork)

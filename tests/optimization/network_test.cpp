@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
+#include <set>
 #include <stdexcept>
 #include <vector>
 
@@ -96,6 +98,49 @@ TEST(NeuralNetwork, FewerThanTwoLayersPassInputThrough)
         const NeuralNetwork net(sizes);
         EXPECT_TRUE(net.weights.empty());
         EXPECT_EQ(net.forward({1.0, -2.0, 3.5}), (Values{1.0, -2.0, 3.5}));
+    }
+}
+
+TEST(NeuralNetwork, SeededConstructionDrawsTheSameWeights)
+{
+    // Each matrix row by row, then its biases, all from one twister.
+    const NeuralNetwork net({3, 4, 2}, 20240u);
+    std::mt19937 gen(20240u);
+    std::uniform_real_distribution<double> draw(-2.0, 2.0);
+    for (size_t l = 0; l < net.weights.size(); ++l) {
+        for (const Values& row : net.weights[l])
+            for (double w : row)
+                EXPECT_EQ(w, draw(gen));
+        for (double b : net.biases[l])
+            EXPECT_EQ(b, draw(gen));
+    }
+    EXPECT_EQ(NeuralNetwork({3, 4, 2}, 20240u).weights, net.weights);
+    EXPECT_NE(NeuralNetwork({3, 4, 2}, 20241u).weights, net.weights);
+    EXPECT_DOUBLE_EQ(net.activation(1.5), NeuralNetwork::sigmoid(1.5));
+}
+
+TEST(NeuralNetwork, ForwardInAWorkspaceGivesForwardsResultWithoutReallocating)
+{
+    NeuralNetwork tanhNet({4, 12, 12, 3}, 7u);
+    tanhNet.activation = [](double x) { return std::tanh(x); };
+    const struct {
+        const NeuralNetwork net;
+        Values input;
+    } cases[] = {
+        {tanhNet, {0.25, -0.5, 2.1, 0.7}},
+        {NeuralNetwork({2, 3, 2}, 8u), {0.25, -0.5, 9.0, 9.0}}, // wider input: extras ignored
+        {NeuralNetwork({2, 3, 2}, 8u), {0.25}},                  // narrower: missing count as 0
+        {NeuralNetwork({3}, 9u), {1.0, -2.0, 3.5}},              // no layers: the input back
+    };
+    for (const auto& c : cases) {
+        NeuralNetwork::Workspace work;
+        EXPECT_EQ(c.net.forward(c.input, work), c.net.forward(c.input));
+        const std::set<const double*> buffers{work.current.data(), work.next.data()};
+        for (int pass = 0; pass < 3; ++pass) {
+            const Values again = c.net.forward(c.input, work);
+            EXPECT_EQ(again, c.net.forward(c.input));
+            EXPECT_EQ((std::set<const double*>{work.current.data(), work.next.data()}), buffers) << "pass " << pass;
+        }
     }
 }
 
