@@ -1,6 +1,8 @@
 // A writer should cost little more than its bytes: each format is timed
-// against writing its finished content to a file once.
+// against writing its finished content to the same file once, through the
+// same file path (temporary file, then rename).
 #include "export/MeshExporter.h"
+#include "export/WriteFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -9,9 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -72,12 +71,9 @@ void BM_WriteBytesOnce(benchmark::State& state, Writer write, const char* ext)
         std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    for (auto _ : state) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        const bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-        if (fd < 0 || ::close(fd) != 0 || !ok)
+    for (auto _ : state)
+        if (!writeFile(path, [&](OutputBuffer& out) { out << bytes; }))
             state.SkipWithError("write failed");
-    }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
     std::filesystem::remove(path);
 }

@@ -4,6 +4,8 @@
 #include "export/WriteFile.h"
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 namespace {
 
@@ -91,6 +93,76 @@ std::string jsonEscaped(std::string_view s)
     return out;
 }
 
+// Rows are formatted in place in the output buffer; these put one piece at
+// `at` and return its end.
+
+template <std::size_t N>
+char* put(char* at, const char (&text)[N])
+{
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+
+char* put(char* at, uint64_t value)
+{
+    return OutputBuffer::putDecimal(at, value);
+}
+
+char* put(char* at, float value)
+{
+    return OutputBuffer::putGeneral(at, value);
+}
+
+char* put(char* at, const Vec3& v)
+{
+    at = put(at, v.x);
+    *at++ = ' ';
+    at = put(at, v.y);
+    *at++ = ' ';
+    return put(at, v.z);
+}
+
+// Room for any row below: a few fixed words, at most twelve numbers.
+constexpr std::size_t kRowRoom = 512;
+
+// The text of a vertex position, kept for the next triangles that name the
+// same vertex: neighbouring triangles share vertices of nearby indices, so a
+// small table indexed by the low bits of the index holds nearly all of them.
+class PositionTexts {
+public:
+    explicit PositionTexts(std::size_t vertices)
+    {
+        while (size_ < vertices && size_ < kMaxSlots)
+            size_ *= 2;
+        slots_ = std::make_unique<Slot[]>(size_);
+    }
+
+    // Puts the text of vertex i's position p at `at`.
+    char* putText(char* at, uint32_t i, const Vec3& p)
+    {
+        Slot& slot = slots_[i & (size_ - 1)];
+        if (slot.length == 0 || slot.vertex != i) {
+            slot.vertex = i;
+            slot.length = static_cast<uint32_t>(put(slot.text, p) - slot.text);
+        }
+        std::memcpy(at, slot.text, sizeof slot.text);
+        return at + slot.length;
+    }
+
+private:
+    static constexpr std::size_t kMaxSlots = std::size_t{1} << 16;
+
+    struct Slot {
+        uint32_t vertex = 0;
+        uint32_t length = 0; // 0: nothing kept yet
+        // three numbers and two spaces, and the scratch bytes of the last
+        char text[2 * (OutputBuffer::kGeneralLength + 1) + OutputBuffer::kGeneralRoom];
+    };
+
+    std::size_t size_ = 1;
+    std::unique_ptr<Slot[]> slots_;
+};
+
 } // namespace
 
 bool MeshExporter::exportOBJ(const std::string& path, const Mesh& mesh)
@@ -101,25 +173,49 @@ bool MeshExporter::exportOBJ(const std::string& path, const Mesh& mesh)
             << "# Faces: " << mesh.triangles.size() << "\n\n"
             << "o " << lineSafeName(mesh.name) << "\n\n";
         for (const Vertex& v : mesh.vertices) {
-            out << "v ";
-            putVec(out, v.position);
-            out << '\n';
+            char* at = put(out.room(kRowRoom), "v ");
+            at = put(at, v.position);
+            *at++ = '\n';
+            out.advance(at);
         }
         out << '\n';
         for (const Vertex& v : mesh.vertices) {
-            out << "vn ";
-            putVec(out, v.normal);
-            out << '\n';
+            char* at = put(out.room(kRowRoom), "vn ");
+            at = put(at, v.normal);
+            *at++ = '\n';
+            out.advance(at);
         }
         out << '\n';
-        for (const Vertex& v : mesh.vertices)
-            out << "vt " << v.uv[0] << ' ' << v.uv[1] << '\n';
+        for (const Vertex& v : mesh.vertices) {
+            char* at = put(out.room(kRowRoom), "vt ");
+            at = put(at, v.uv[0]);
+            *at++ = ' ';
+            at = put(at, v.uv[1]);
+            *at++ = '\n';
+            out.advance(at);
+        }
         out << '\n';
-        // One index serves position, uv and normal alike.
+        // One index serves position, uv and normal alike: formatted once, put thrice.
+        auto corner = [](char* at, uint32_t index) {
+            char* const first = at;
+            at = put(at, uint64_t{index} + 1);
+            const auto len = static_cast<std::size_t>(at - first);
+            for (int k = 0; k < 2; ++k) {
+                *at++ = '/';
+                std::memcpy(at, first, len);
+                at += len;
+            }
+            return at;
+        };
         for (const Triangle& t : mesh.triangles) {
-            const uint64_t a = uint64_t{t.i0} + 1, b = uint64_t{t.i1} + 1, c = uint64_t{t.i2} + 1;
-            out << "f " << a << '/' << a << '/' << a << ' ' << b << '/' << b << '/' << b << ' ' << c
-                << '/' << c << '/' << c << '\n';
+            char* at = put(out.room(kRowRoom), "f ");
+            at = corner(at, t.i0);
+            *at++ = ' ';
+            at = corner(at, t.i1);
+            *at++ = ' ';
+            at = corner(at, t.i2);
+            *at++ = '\n';
+            out.advance(at);
         }
     });
 }
@@ -129,6 +225,7 @@ bool MeshExporter::exportSTL(const std::string& path, const Mesh& mesh)
     const std::string name = lineSafeName(mesh.name);
     return writeFile(path, [&](OutputBuffer& out) {
         out << "solid " << name << '\n';
+        PositionTexts texts(mesh.vertices.size());
         for (const Triangle& t : mesh.triangles) {
             const Vec3& p0 = mesh.vertices[t.i0].position;
             const Vec3& p1 = mesh.vertices[t.i1].position;
@@ -140,15 +237,16 @@ bool MeshExporter::exportSTL(const std::string& path, const Mesh& mesh)
             const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
             if (len > 0.0f)
                 n = Vec3(n.x / len, n.y / len, n.z / len);
-            out << "  facet normal ";
-            putVec(out, n);
-            out << "\n    outer loop\n";
-            for (const Vec3* p : {&p0, &p1, &p2}) {
-                out << "      vertex ";
-                putVec(out, *p);
-                out << '\n';
-            }
-            out << "    endloop\n  endfacet\n";
+            char* at = put(out.room(kRowRoom), "  facet normal ");
+            at = put(at, n);
+            at = put(at, "\n    outer loop\n      vertex ");
+            at = texts.putText(at, t.i0, p0);
+            at = put(at, "\n      vertex ");
+            at = texts.putText(at, t.i1, p1);
+            at = put(at, "\n      vertex ");
+            at = texts.putText(at, t.i2, p2);
+            at = put(at, "\n    endloop\n  endfacet\n");
+            out.advance(at);
         }
         out << "endsolid " << name << '\n';
     });
@@ -176,14 +274,26 @@ bool MeshExporter::exportPLY(const std::string& path, const Mesh& mesh)
             << "property list uchar int vertex_indices\n"
                "end_header\n";
         for (const Vertex& v : mesh.vertices) {
-            putVec(out, v.position);
-            out << ' ';
-            putVec(out, v.normal);
-            out << ' ' << colourByte(v.color.x) << ' ' << colourByte(v.color.y) << ' '
-                << colourByte(v.color.z) << '\n';
+            char* at = put(out.room(kRowRoom), v.position);
+            *at++ = ' ';
+            at = put(at, v.normal);
+            for (const float c : {v.color.x, v.color.y, v.color.z}) {
+                *at++ = ' ';
+                at = put(at, static_cast<uint64_t>(colourByte(c)));
+            }
+            *at++ = '\n';
+            out.advance(at);
         }
-        for (const Triangle& t : mesh.triangles)
-            out << "3 " << t.i0 << ' ' << t.i1 << ' ' << t.i2 << '\n';
+        for (const Triangle& t : mesh.triangles) {
+            char* at = put(out.room(kRowRoom), "3 ");
+            at = put(at, uint64_t{t.i0});
+            *at++ = ' ';
+            at = put(at, uint64_t{t.i1});
+            *at++ = ' ';
+            at = put(at, uint64_t{t.i2});
+            *at++ = '\n';
+            out.advance(at);
+        }
     });
 }
 

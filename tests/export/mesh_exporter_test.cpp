@@ -1,11 +1,16 @@
 #include "export/FBXExporter.h"
 #include "export/MeshExporter.h"
 #include "tests/export/ExportFixtures.h"
+#include "tests/export/LiteralWriters.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <tuple>
 
 namespace {
 
@@ -27,6 +32,89 @@ TEST(MeshExporterGolden, EveryTextFormatMatchesItsGoldenFile)
         SCOPED_TRACE(file);
         ASSERT_TRUE(FBXExporter::exportMesh((dir / file).string(), mesh));
         EXPECT_EQ(maskTimeStamp(readFile(dir / file)), readFile(goldenDir() / file));
+    }
+}
+
+// Numbers whose six-digit text is easy to get wrong, in every field: signed
+// zeros, ties that round to even, the edges of fixed and exponent notation,
+// the smallest and largest floats and the non-finite ones.
+Mesh trickyNumbers()
+{
+    using L = std::numeric_limits<float>;
+    const float values[] = {-0.0f, 0.0f, 1e-5f, 1e21f, 1e-22f, 9.99e-23f, 1e-23f, L::denorm_min(), -L::denorm_min(),
+                            L::min(), -L::max(), L::max(), L::quiet_NaN(), -L::quiet_NaN(),
+                            std::bit_cast<float>(0x7FA00001u), L::infinity(), -L::infinity(), 123456.5f, 123457.5f,
+                            1234565.0f, 12345650.0f, 999999.5f, 999999.4f, 1e6f, 100000.0f, 0.0001f, 0.00009999995f,
+                            0.1f, 1.0f / 3.0f, -2.5e-8f, 7e37f, 16777216.0f, 0.3f};
+    constexpr size_t n = sizeof values / sizeof values[0];
+    Mesh mesh;
+    for (size_t i = 0; i < n; ++i) {
+        auto at = [&](size_t k) { return values[(i + k) % n]; };
+        Vertex v(Vec3(at(0), at(1), at(2)), Vec3(at(3), at(4), at(5)));
+        v.color = Vec3(at(6), at(7), at(8));
+        v.uv[0] = at(9);
+        v.uv[1] = at(10);
+        mesh.vertices.push_back(v);
+    }
+    for (uint32_t i = 0; i + 2 < n; ++i)
+        mesh.triangles.push_back({i, i + 1, i + 2});
+    mesh.triangles.push_back({3, 3, 3});    // degenerate: zero facet normal
+    mesh.triangles.push_back({0, 20, 10}); // reused vertices, out of order
+    return mesh;
+}
+
+// More vertices than the STL writer keeps texts for, named in an order that
+// evicts them, and files of several output blocks.
+Mesh largeScattered()
+{
+    std::mt19937 g(5);
+    std::uniform_real_distribution<float> d(-1000.0f, 1000.0f);
+    Mesh mesh;
+    constexpr uint32_t n = 70000;
+    for (uint32_t i = 0; i < n; ++i) {
+        Vertex v(Vec3(d(g), d(g) * 1e-3f, d(g) * 1e5f), Vec3(d(g), d(g), d(g)));
+        v.color = Vec3(d(g) * 1e-3f, 0.5f, 1.0f);
+        v.uv[0] = d(g) * 1e-6f;
+        mesh.vertices.push_back(v);
+    }
+    std::uniform_int_distribution<uint32_t> pick(0, n - 1);
+    for (uint32_t i = 0; i < 6000; ++i) {
+        mesh.triangles.push_back({i, i + 65536 < n ? i + 65536 : i + 1, i});
+        mesh.triangles.push_back({pick(g), pick(g), pick(g)});
+    }
+    return mesh;
+}
+
+TEST(MeshExporterText, FilesMatchThePlainStreamByteForByte)
+{
+    Mesh named = unitCube();
+    named.name = "line\nbreak\ttab\x7F end";
+    const std::pair<const char*, Mesh> meshes[] = {
+        {"empty", Mesh{}},
+        {"special triangle", specialTriangle()},
+        {"cube", named},
+        {"tricky numbers", trickyNumbers()},
+        {"large, scattered", largeScattered()},
+    };
+    using Writer = bool (*)(const std::string&, const Mesh&);
+    using Literal = std::string (*)(const Mesh&);
+    const std::tuple<const char*, Writer, Literal> formats[] = {
+        {"m.obj", &MeshExporter::exportOBJ, &literal::obj},
+        {"m.stl", &MeshExporter::exportSTL, &literal::stl},
+        {"m.ply", &MeshExporter::exportPLY, &literal::ply},
+    };
+    const fs::path dir = scratchDir();
+    for (const auto& [name, mesh] : meshes) {
+        for (const auto& [file, write, plain] : formats) {
+            SCOPED_TRACE(std::string(name) + ", " + file);
+            ASSERT_TRUE(write((dir / file).string(), mesh));
+            const std::string expected = plain(mesh);
+            const std::string written = readFile(dir / file);
+            ASSERT_EQ(written.size(), expected.size());
+            EXPECT_TRUE(written == expected) << "first difference at byte "
+                                             << std::mismatch(written.begin(), written.end(), expected.begin()).first -
+                                                    written.begin();
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include <iomanip>
 #include <limits>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -94,10 +95,37 @@ TEST(NumberFormat, NotationOfTheTricky)
         {123456789.0f, "1.23457e+08", "123456792.000000"},
         {std::numeric_limits<float>::infinity(), "inf", "inf"},
         {-std::numeric_limits<float>::infinity(), "-inf", "-inf"},
+        // Exact ties round to even; a carry moves the exponent and may change notation.
+        {123456.5f, "123456", "123456.500000"},
+        {123457.5f, "123458", "123457.500000"},
+        {1234565.0f, "1.23456e+06", "1234565.000000"},
+        {12345650.0f, "1.23456e+07", "12345650.000000"},
+        {999999.5f, "1e+06", "999999.500000"},
+        {0.0001f, "0.0001", "0.000100"},
+        {0.00009999995f, "9.99999e-05", "0.000100"},
+        {1e-5f, "1e-05", "0.000010"},
+        {1e21f, "1e+21", "1000000020040877342720.000000"},
+        {1e-22f, "1e-22", "0.000000"},
+        {1e-23f, "1e-23", "0.000000"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(formatted(c.value, false), c.general);
         EXPECT_EQ(formatted(c.value, true), c.fixed);
+    }
+}
+
+TEST(NumberFormat, DecimalOfEveryLength)
+{
+    std::vector<uint64_t> values = {0, 1, 9, 10, 99, 100, 101, 4294967295u, 4294967296u, UINT64_MAX};
+    for (uint64_t ten = 10; ten <= 10000000000000000000u; ten *= 10) {
+        values.insert(values.end(), {ten - 1, ten, ten + 1, ten / 2 * 3});
+        if (ten > UINT64_MAX / 10)
+            break;
+    }
+    for (const uint64_t v : values) {
+        char text[OutputBuffer::kDecimalRoom + 8];
+        const char* end = OutputBuffer::putDecimal(text, v);
+        EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)), std::to_string(v));
     }
 }
 
