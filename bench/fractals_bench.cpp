@@ -2,6 +2,8 @@
 // the top of their ranges: the Menger sponge (20^n cubes), the branching tree
 // (up to 5^7 branches) and the fern (one sphere per point).
 #include "bench/GeneratorBench.h"
+#include "geometry/MeshGenerator.h"
+#include "tests/algorithms/LiteralSponge.h"
 
 namespace {
 
@@ -23,6 +25,36 @@ void BM_MengerSponge(benchmark::State& state)
     runWithArgument(state, T::FracMengerSponge, 1);
 }
 BENCHMARK(BM_MengerSponge)->DenseRange(3, 5)->Unit(benchmark::kMillisecond);
+
+// Beside it, the floor: a mesh of the sponge's size written once into fresh
+// storage (and freed, as the generator's is); and the sponge built cube by
+// cube, each with its normals recomputed.
+void BM_MengerSpongeWriteOnce(benchmark::State& state)
+{
+    size_t cubes = 1;
+    for (int k = 0; k < state.range(0); ++k)
+        cubes *= 20;
+    const Mesh cube = MeshGenerator::createCube(1.0f);
+    for (auto _ : state) {
+        Mesh mesh;
+        mesh.vertices.assign(cubes * cube.vertices.size(), cube.vertices.front());
+        mesh.triangles.assign(cubes * cube.triangles.size(), cube.triangles.front());
+        benchmark::DoNotOptimize(mesh.vertices.data());
+        benchmark::DoNotOptimize(mesh.triangles.data());
+    }
+}
+BENCHMARK(BM_MengerSpongeWriteOnce)->DenseRange(3, 5)->Unit(benchmark::kMillisecond);
+
+void BM_MengerSpongeCubeByCube(benchmark::State& state)
+{
+    AlgorithmLibrary library;
+    const float size = library.getAlgorithm(T::FracMengerSponge).parameters.at(0).value;
+    for (auto _ : state) {
+        Mesh mesh = literal::mengerSponge(size, static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+}
+BENCHMARK(BM_MengerSpongeCubeByCube)->DenseRange(3, 4)->Unit(benchmark::kMillisecond);
 
 void BM_FernIterations(benchmark::State& state)
 {

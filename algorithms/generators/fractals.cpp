@@ -8,6 +8,8 @@
 #include "geometry/TubeSweep.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -90,14 +92,115 @@ struct Tree {
     }
 };
 
+// Copies of one part moved by offsets, each with the normals that
+// Mesh::computeNormals gives it (no vertex is shared between copies). Those
+// normals follow from the copy's edge vectors alone. Where the part takes
+// two values on each axis, as a cube does, the moved values a+c and b+c give
+// every edge component as one of the four differences between them, so a
+// copy whose twelve differences match one already seen reuses its normals.
+class MovedCopies {
+public:
+    MovedCopies(Mesh& mesh, const Mesh& part)
+        : mesh_(mesh), part_(part), scratch_(part), vertices_(part.vertices), triangles_(part.triangles),
+          size_(part.vertices.size()), normals_(kSlots * size_), fresh_(size_)
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            values_[axis][0] = values_[axis][1] = size_ ? coordinate(part.vertices.front().position, axis) : 0.0f;
+            for (const Vertex& v : part.vertices) {
+                const float c = coordinate(v.position, axis);
+                if (same(c, values_[axis][0]) || same(c, values_[axis][1]))
+                    continue;
+                if (!same(values_[axis][0], values_[axis][1]))
+                    twoValued_ = false;
+                values_[axis][1] = c;
+            }
+        }
+    }
+
+    // The copy is put together in a block that keeps the part's colours and
+    // uv, and goes to the mesh in one piece.
+    void append(const Vec3& offset)
+    {
+        const Vec3* normals = normalsFor(offset);
+        for (size_t i = 0; i < size_; ++i) {
+            vertices_[i].position = part_.vertices[i].position + offset;
+            vertices_[i].normal = normals[i];
+        }
+        const auto base = static_cast<uint32_t>(mesh_.vertices.size());
+        for (size_t t = 0; t < triangles_.size(); ++t) {
+            const Triangle& p = part_.triangles[t];
+            triangles_[t] = {p.i0 + base, p.i1 + base, p.i2 + base};
+        }
+        mesh_.vertices.insert(mesh_.vertices.end(), vertices_.begin(), vertices_.end());
+        mesh_.triangles.insert(mesh_.triangles.end(), triangles_.begin(), triangles_.end());
+    }
+
+private:
+    using Key = std::array<uint32_t, 12>;
+    static constexpr int kSlotBits = 8;
+    static constexpr size_t kSlots = size_t{1} << kSlotBits;
+
+    static float coordinate(const Vec3& p, int axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+    static bool same(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+    const Vec3* normalsFor(const Vec3& offset)
+    {
+        if (!twoValued_)
+            return computed(offset, fresh_.data());
+        Key key;
+        uint32_t hash = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const float c = coordinate(offset, axis);
+            const float a = values_[axis][0] + c, b = values_[axis][1] + c;
+            const float d[4] = {a - a, a - b, b - a, b - b};
+            for (int k = 0; k < 4; ++k) {
+                key[4 * axis + k] = std::bit_cast<uint32_t>(d[k]);
+                hash = (hash ^ key[4 * axis + k]) * 0x9E3779B1u;
+            }
+        }
+        const size_t slot = hash >> (32 - kSlotBits);
+        Vec3* normals = normals_.data() + slot * size_;
+        uint32_t differs = !filled_[slot];
+        for (size_t k = 0; k < key.size(); ++k)
+            differs |= key[k] ^ keys_[slot][k];
+        if (differs == 0)
+            return normals;
+        keys_[slot] = key;
+        filled_[slot] = true;
+        return computed(offset, normals);
+    }
+
+    const Vec3* computed(const Vec3& offset, Vec3* into)
+    {
+        for (size_t i = 0; i < size_; ++i)
+            scratch_.vertices[i].position = part_.vertices[i].position + offset;
+        scratch_.computeNormals();
+        for (size_t i = 0; i < size_; ++i)
+            into[i] = scratch_.vertices[i].normal;
+        return into;
+    }
+
+    Mesh& mesh_;
+    const Mesh& part_;
+    Mesh scratch_;
+    std::vector<Vertex> vertices_;
+    std::vector<Triangle> triangles_;
+    size_t size_;
+    float values_[3][2] = {};
+    bool twoValued_ = true;
+    std::array<Key, kSlots> keys_{};
+    std::array<bool, kSlots> filled_{};
+    std::vector<Vec3> normals_; // kSlots runs of size_ normals
+    std::vector<Vec3> fresh_;
+};
+
 struct Sponge {
-    Mesh& mesh;
-    const Mesh& cube; // the cube of the deepest level
+    MovedCopies& cubes; // copies of the cube of the deepest level
 
     void build(const Vec3& p, float s, int k) const
     {
         if (k < 1) {
-            appendMoved(mesh, cube, p);
+            cubes.append(p);
             return;
         }
         const float e = s / 3.0f;
@@ -336,11 +439,12 @@ Mesh AlgorithmLibrary::generateFracMengerSponge(const Params& params)
         leaf = leaf / 3.0f;
     const Mesh cube = MeshGenerator::createCube(leaf);
 
+    // Each cube is a moved copy with the normals the whole mesh would get.
     Mesh mesh;
     reserveParts(mesh, saturatingPower(20, std::max(n, 0)), cube);
-    const Sponge sponge{mesh, cube};
+    MovedCopies cubes(mesh, cube);
+    const Sponge sponge{cubes};
     sponge.build(Vec3(0.0f, 0.0f, 0.0f), S, n);
-    mesh.computeNormals();
     return mesh;
 }
 

@@ -3,11 +3,14 @@
 #include "geometry/MeshGenerator.h"
 #include "support/MeshChecks.h"
 #include "support/Parameters.h"
+#include "tests/algorithms/LiteralSponge.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Registered for no type; reachable only as a library operation.
@@ -262,6 +265,31 @@ TEST(FractalGenerators, CubeGridsSitWhereTheyShould)
     EXPECT_TRUE(sameMesh(library.generate(T::FracKochSnowflake, withValues(library, T::FracKochSnowflake, {2.7f, 1.5f, 0.2f})),
                          FractalGenerators::kochSnowflake3D(2, 1.5f, 0.2f),
                          Positions | Normals | Triangles, FloatMatch::Values));
+}
+
+// Every cube a translated copy: the generator reuses normals between copies
+// and must still give exactly the mesh built cube by cube.
+TEST(FractalGenerators, MengerSpongeMatchesCubeByCubeBitForBit)
+{
+    AlgorithmLibrary library;
+    const float inf = std::numeric_limits<float>::infinity();
+    // The two just above 1e-11: leaves so small that on some cubes the squared
+    // face normals underflow, so copies differ in their normals.
+    const float sizes[] = {1.0f, 3.0f, 5.0f, 2.7f, 0.0f, -2.0f, 1e-30f, 3.2746584e-11f, 9.8239752e-11f, 3e38f,
+                           inf, -inf, std::numeric_limits<float>::quiet_NaN()};
+    std::vector<std::pair<float, float>> cases; // size, iterations
+    for (const float size : sizes)
+        for (const float iterations : {-3.0f, 0.0f, 1.0f, 2.9f})
+            cases.emplace_back(size, iterations);
+    for (const float size : {3.0f, 5.0f, 9.8239752e-11f})
+        cases.emplace_back(size, 3.0f);
+    for (const auto& [size, iterations] : cases) {
+        SCOPED_TRACE(::testing::Message() << "size " << size << ", iterations " << iterations);
+        const Mesh fast =
+            library.generate(T::FracMengerSponge, withValues(library, T::FracMengerSponge, {size, iterations}));
+        const Mesh plain = literal::mengerSponge(size, static_cast<int>(iterations));
+        EXPECT_TRUE(sameMesh(fast, plain, Everything, FloatMatch::Bits));
+    }
 }
 
 TEST(FractalGenerators, SierpinskiTriangleLiesFlatInXZ)
