@@ -63,3 +63,7 @@ private:
 
     std::map<AlgorithmType, Algorithm> algorithms;
 };
+
+// A Mandelbulb surface, registered for no type: a library operation that
+// nothing in the window reaches. Reads no parameter.
+Mesh AlgorithmLibrary_OLD_generateFracMandelbulb(const std::vector<AlgorithmParameter>& params);

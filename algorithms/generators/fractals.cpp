@@ -23,9 +23,6 @@ using namespace conventions;
 
 using Params = std::vector<AlgorithmParameter>;
 
-// Registered for no type; kept as a library operation.
-Mesh AlgorithmLibrary_OLD_generateFracMandelbulb(const Params& params);
-
 namespace {
 
 // base^exp, or SIZE_MAX once it no longer fits: only used to size reservations.

@@ -13,9 +13,6 @@
 #include <utility>
 #include <vector>
 
-// Registered for no type; reachable only as a library operation.
-Mesh AlgorithmLibrary_OLD_generateFracMandelbulb(const std::vector<AlgorithmParameter>& params);
-
 namespace {
 
 using namespace testparams;
