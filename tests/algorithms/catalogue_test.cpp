@@ -1,8 +1,13 @@
 #include "algorithms/AlgorithmLibrary.h"
+#include "support/MeshChecks.h"
+#include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +89,35 @@ TEST(AlgorithmLibrary, GenerateUsesTheCallersListAndLeavesEntryUnchanged)
     params[0].value = 3.0f;
     library.generate(T::PrimSphere, params);
     EXPECT_EQ(library.getAlgorithm(T::PrimSphere).parameters[0].value, 1.0f);
+}
+
+// A shape holding a number that is not finite (from an infinite radius, a
+// negative exponent of 0, a growth that overflows) can be neither drawn nor
+// framed: it comes back empty. A finite one comes back as its generator built it.
+TEST(AlgorithmLibrary, GenerateReturnsShapesThatAreNotFiniteEmpty)
+{
+    AlgorithmLibrary library;
+    const struct {
+        T type;
+        std::vector<float> values;
+    } rows[] = {
+        {T::PrimSphere, {std::numeric_limits<float>::infinity()}},
+        {T::PrimSphere, {std::numeric_limits<float>::quiet_NaN()}},
+        {T::PrimSuperellipsoid, {1, -1}},
+        {T::ShellStructure, {1e30f}},
+    };
+    for (const auto& row : rows) {
+        const auto params = testparams::withValues(library, row.type, row.values);
+        const std::string& name = library.getAlgorithm(row.type).name;
+        ASSERT_FALSE(meshchecks::allFinite(library.getAlgorithm(row.type).generator(params))) << name;
+        const Mesh m = library.generate(row.type, params);
+        EXPECT_TRUE(m.vertices.empty()) << name;
+        EXPECT_TRUE(m.triangles.empty()) << name;
+        EXPECT_EQ(m.name, "Mesh") << name;
+    }
+    const auto sphere = library.getAlgorithm(T::PrimSphere).parameters;
+    EXPECT_TRUE(meshchecks::sameMesh(library.generate(T::PrimSphere, sphere),
+                                     AlgorithmLibrary::generatePrimSphere(sphere), meshchecks::Everything));
 }
 
 } // namespace

@@ -282,8 +282,10 @@ TEST(FractalGenerators, MengerSpongeMatchesCubeByCubeBitForBit)
         cases.emplace_back(size, 3.0f);
     for (const auto& [size, iterations] : cases) {
         SCOPED_TRACE(::testing::Message() << "size " << size << ", iterations " << iterations);
+        // The generator itself: the catalogue returns a shape whose numbers are
+        // not all finite (the largest and non-finite sizes) as the empty mesh.
         const Mesh fast =
-            library.generate(T::FracMengerSponge, withValues(library, T::FracMengerSponge, {size, iterations}));
+            AlgorithmLibrary::generateFracMengerSponge(withValues(library, T::FracMengerSponge, {size, iterations}));
         const Mesh plain = literal::mengerSponge(size, static_cast<int>(iterations));
         EXPECT_TRUE(sameMesh(fast, plain, Everything, FloatMatch::Bits));
     }
