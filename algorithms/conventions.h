@@ -42,6 +42,79 @@ inline int count(const std::vector<AlgorithmParameter>& params, size_t k)
     return toInt(params[k].value);
 }
 
+// ---- limits --------------------------------------------------------------
+
+// Where the counts that size a mesh saturate. No slider reaches a limit: each
+// is at or above the largest value the catalogue gives a count of its kind,
+// so every slider value passes unchanged. They stop an infinite, huge or
+// mistyped value (the stack, presets and direct callers pass any) from
+// running a generator out of memory, time or stack.
+namespace limits {
+
+// Samples along one axis of a surface or grid, segments around a ring, and
+// parts set one by one along a line or a ring.
+inline constexpr int kSegments = 256;
+// Points along a curve, or rings along a tube that follows one.
+inline constexpr int kCurveSamples = 4096;
+// Cells along one side of a sampled volume or voxel grid.
+inline constexpr int kVolumeSide = 64;
+// Parts along one side of a flat arrangement: tiles, hexagonal rings, panels.
+inline constexpr int kGridSide = 64;
+// Parts along one side of a block of parts: lattice nodes, bays, copies.
+inline constexpr int kBlockSide = 12;
+// Seeds of a Voronoi or Delaunay construction, whose cost grows with their square.
+inline constexpr int kSites = 128;
+// Points a sampler lays out; the mesher thins them to a few thousand.
+inline constexpr int kSamples = 1 << 20;
+// Points placed by dart throwing, each candidate tested against those kept.
+inline constexpr int kDarts = 8192;
+// Spheres packed the same way, with a hundred candidates for each.
+inline constexpr int kPackedSpheres = 1024;
+// Points a tracer iterates or integrates, each of which carries geometry.
+inline constexpr int kTracePoints = 1 << 16;
+// Passes over a state of fixed size: generations, smoothing passes,
+// evaluations, the steps of an escape-time test.
+inline constexpr int kPasses = 256;
+// Members of an optimiser's population.
+inline constexpr int kPopulation = 64;
+// Times a mesh is split into four per triangle.
+inline constexpr int kSubdivisions = 6;
+
+// Generators whose size grows geometrically, or with a product of counts,
+// saturate at their largest slider value, where some already build tens of
+// millions of vertices.
+inline constexpr int kTreeDepth = 7;
+inline constexpr int kTreeBranches = 5;
+inline constexpr int kCoralDepth = 8;
+inline constexpr int kPipeLevels = 5;
+inline constexpr int kPipeBranches = 16;
+inline constexpr int kSpongeLevels = 5;
+inline constexpr int kEvolutionGenerations = 50;
+inline constexpr int kEvolutionPopulation = 20;
+inline constexpr int kEvolutionComplexity = 20; // twice Complexity
+inline constexpr int kIslamicSymmetry = 12;
+inline constexpr int kIslamicLayers = 6;
+// Doubling generators stop where the result nears a million vertices.
+inline constexpr int kMountainLevels = 9;   // 513 x 513 heights
+inline constexpr int kPenroseLevels = 12;   // 20480 boxes; more gives none
+inline constexpr int kSierpinskiLevels = 10;
+inline constexpr int kKochLevels = 8;
+inline constexpr int kDragonRounds = 16;
+
+} // namespace limits
+
+// n within [-limit, limit]: past the limit a count acts as the limit.
+inline int capped(int n, int limit)
+{
+    return n < -limit ? -limit : (n > limit ? limit : n);
+}
+
+// pK as a count within [-limit, limit].
+inline int count(const std::vector<AlgorithmParameter>& params, size_t k, int limit)
+{
+    return capped(count(params, k), limit);
+}
+
 // ---- grid triangulations -------------------------------------------------
 
 // Row-major (A+1) x (B+1) vertices starting at `base`: per cell

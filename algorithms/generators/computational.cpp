@@ -64,7 +64,7 @@ float spread(const std::vector<Vec3>& points)
 // p0 Grid Size (truncated); p1..p4 are not read.
 Mesh AlgorithmLibrary::generateReactionDiffusion(const std::vector<AlgorithmParameter>& params)
 {
-    const int N = std::max(count(params, 0), 0);
+    const int N = std::max(count(params, 0, limits::kSegments), 0);
     const auto n = static_cast<size_t>(N);
     std::vector<std::vector<float>> grid(n, std::vector<float>(n, 0.0f));
 
@@ -104,7 +104,7 @@ Mesh AlgorithmLibrary::generateReactionDiffusion(const std::vector<AlgorithmPara
 Mesh AlgorithmLibrary::generateCellularAutomata(const std::vector<AlgorithmParameter>& params)
 {
     const int N = std::clamp(count(params, 0), 4, 32);
-    const int G = count(params, 1);
+    const int G = count(params, 1, limits::kPasses);
     const int B = count(params, 2);
     const int S = count(params, 3);
     const int h = N / 2;
@@ -165,7 +165,7 @@ Mesh AlgorithmLibrary::generateCellularAutomata(const std::vector<AlgorithmParam
 // p0 Point Count (truncated, at least 3), p1 Size, p2 Height
 Mesh AlgorithmLibrary::generateCompVoronoiSurface(const std::vector<AlgorithmParameter>& params)
 {
-    const int n = std::max(count(params, 0), 3);
+    const int n = std::max(count(params, 0, limits::kSites), 3);
     const float S = params[1].value;
     const float H = params[2].value;
     const float half = S * 0.5f;
@@ -220,7 +220,7 @@ Mesh AlgorithmLibrary::generateCompDelaunaySurface(const std::vector<AlgorithmPa
         int32_t a, b;
     };
 
-    const int n = std::max(count(params, 0), 3);
+    const int n = std::max(count(params, 0, limits::kSites), 3);
     const float S = params[1].value;
 
     std::vector<Vec3> points;
@@ -290,26 +290,27 @@ Mesh AlgorithmLibrary::generateCompDelaunaySurface(const std::vector<AlgorithmPa
 // p0 Point Count (truncated), p1 Size, p2 Cell Height
 Mesh AlgorithmLibrary::generateCompVoronoiDiagram(const std::vector<AlgorithmParameter>& params)
 {
-    return PatternGenerator::createVoronoi2D(count(params, 0), params[1].value, params[2].value);
+    return PatternGenerator::createVoronoi2D(count(params, 0, limits::kSites), params[1].value, params[2].value);
 }
 
 // p0 Point Count (truncated), p1 Size
 Mesh AlgorithmLibrary::generateCompDelaunayTriangulation(const std::vector<AlgorithmParameter>& params)
 {
-    return PatternGenerator::createDelaunayTriangulation(count(params, 0), params[1].value);
+    return PatternGenerator::createDelaunayTriangulation(count(params, 0, limits::kSites), params[1].value);
 }
 
 // p0 Resolution (truncated), p1 Scale, p2 Height
 Mesh AlgorithmLibrary::generateCompPerlinNoiseSurface(const std::vector<AlgorithmParameter>& params)
 {
-    return PatternGenerator::createPerlinNoiseSurface(count(params, 0), params[1].value, params[2].value);
+    return PatternGenerator::createPerlinNoiseSurface(count(params, 0, limits::kSegments), params[1].value,
+                                                      params[2].value);
 }
 
 // An n x n grid displaced by a random tanh network of (x, y, r).
 // p0 Resolution (truncated), p1 Scale
 Mesh AlgorithmLibrary::generateCompNeuralNetwork(const std::vector<AlgorithmParameter>& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSegments);
     const float scale = params[1].value;
     NeuralNetwork network({3, 20, 20, 3});
     network.activation = [](double x) { return std::tanh(x); };
@@ -350,7 +351,7 @@ Mesh AlgorithmLibrary::generateCompNeuralNetwork(const std::vector<AlgorithmPara
 // p0 Resolution (truncated)
 Mesh AlgorithmLibrary::generateCompCPPNHyperNEAT(const std::vector<AlgorithmParameter>& params)
 {
-    return CPPNHyperNEAT(4, 3).generateMesh(count(params, 0));
+    return CPPNHyperNEAT(4, 3).generateMesh(count(params, 0, limits::kSegments));
 }
 
 Mesh evolutionaryshape::evolve(int generations, int population, float complexity, const SeedSource& nextSeed)
@@ -409,9 +410,11 @@ Mesh evolutionaryshape::evolve(int generations, int population, float complexity
 // p0 Generations, p1 Population (both truncated), p2 Complexity
 Mesh AlgorithmLibrary::generateCompEvolutionaryShape(const std::vector<AlgorithmParameter>& params)
 {
-    const int G = count(params, 0);
-    const int P = count(params, 1);
-    const float C = params[2].value;
+    const int G = count(params, 0, limits::kEvolutionGenerations);
+    const int P = count(params, 1, limits::kEvolutionPopulation);
+    // Twice Complexity is the networks' grid resolution: it saturates like a count.
+    const float most = static_cast<float>(limits::kEvolutionComplexity) * 0.5f;
+    const float C = std::clamp(params[2].value, -most, most);
     // Every network seeds its weights from the random device.
     return evolutionaryshape::evolve(G, P, C, [] { return std::random_device{}(); });
 }

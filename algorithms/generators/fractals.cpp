@@ -263,10 +263,10 @@ Mesh AlgorithmLibrary::generateBranchingTree(const Params& params)
 {
     const float r0 = params[0].value;
     const float L0 = params[1].value;
-    const int depth = count(params, 2);
+    const int depth = count(params, 2, limits::kTreeDepth);
     const float alpha = radians(params[3].value);
     Mesh mesh;
-    const Tree tree{mesh, std::sin(alpha), std::cos(alpha), count(params, 4)};
+    const Tree tree{mesh, std::sin(alpha), std::cos(alpha), count(params, 4, limits::kTreeBranches)};
     // Reserved up front: appending one small part at a time would otherwise
     // reallocate the whole mesh for every branch.
     reserveParts(mesh, tree.branches(r0, depth), MeshGenerator::createCylinder(r0, L0, 6));
@@ -278,7 +278,7 @@ Mesh AlgorithmLibrary::generateBranchingTree(const Params& params)
 // p0 Iterations (truncated), p1 Angle (degrees), p2 Length Scale, p3 Thickness
 Mesh AlgorithmLibrary::generateLSystemPlant(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSegments);
     const float alpha = radians(params[1].value);
     const float s = params[2].value;
     const float t = params[3].value;
@@ -306,7 +306,8 @@ Mesh AlgorithmLibrary::generateFracMountain(const Params& params)
     const int L = count(params, 0);
     const float A = params[1].value;
     const float rho = params[2].value;
-    const int N = 1 << (count(params, 3) & 31);
+    // Iterations below 0 draw nothing, as 0 does.
+    const int N = 1 << std::max(count(params, 3, limits::kMountainLevels), 0);
     const int W = N + 1;
     const auto w = static_cast<size_t>(W);
 
@@ -354,7 +355,7 @@ Mesh AlgorithmLibrary::generateFracMountain(const Params& params)
 Mesh AlgorithmLibrary::generateFracFern(const Params& params)
 {
     const float S = params[0].value;
-    const int n = count(params, 1);
+    const int n = count(params, 1, limits::kTracePoints);
     const float t = params[2].value;
     Mesh mesh;
     if (n <= 0)
@@ -397,7 +398,7 @@ Mesh AlgorithmLibrary::generateFracFern(const Params& params)
 // p0 Resolution (truncated), p1 Zoom, p2 Height Scale
 Mesh AlgorithmLibrary::generateFracMandelbrot2D(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSegments);
     const float R = 2.5f / params[1].value;
     const float H = params[2].value;
     const float step = (R * 2.0f) / static_cast<float>(n);
@@ -421,14 +422,15 @@ Mesh AlgorithmLibrary::generateFracMandelbrot2D(const Params& params)
 // p0 Resolution (truncated), p1 Size, p2 Iterations (truncated)
 Mesh AlgorithmLibrary::generateFracMandelbrot3D(const Params& params)
 {
-    return FractalGenerators::mandelbrot3D(count(params, 0), params[1].value, count(params, 2));
+    return FractalGenerators::mandelbrot3D(count(params, 0, limits::kVolumeSide), params[1].value,
+                                           count(params, 2, limits::kPasses));
 }
 
 // p0 Size, p1 Iterations (truncated): 20^Iterations cubes
 Mesh AlgorithmLibrary::generateFracMengerSponge(const Params& params)
 {
     const float S = params[0].value;
-    const int n = count(params, 1);
+    const int n = count(params, 1, limits::kSpongeLevels);
 
     // Every leaf has the same edge: S divided by 3 once per level.
     float leaf = S;
@@ -466,7 +468,7 @@ Mesh AlgorithmLibrary::generateFracJulia3D(const Params& params)
         return -0.5f;
     };
     const SDFEngine engine(field, Vec3(-2.0f, -2.0f, -2.0f), Vec3(2.0f, 2.0f, 2.0f), 0.001f);
-    return MeshGenerator::marchingCubes(engine, count(params, 2));
+    return MeshGenerator::marchingCubes(engine, count(params, 2, limits::kVolumeSide));
 }
 
 // p0 C Real, p1 C Imag, p2 Resolution (truncated), p3 Height Scale
@@ -474,7 +476,7 @@ Mesh AlgorithmLibrary::generateFracJulia2D(const Params& params)
 {
     const float cr = params[0].value;
     const float ci = params[1].value;
-    const int n = count(params, 2);
+    const int n = count(params, 2, limits::kSegments);
     const float H = params[3].value;
     const float step = 4.0f / static_cast<float>(n);
     return escapeField(n, [&](int i, int j) {
@@ -498,7 +500,7 @@ Mesh AlgorithmLibrary::generateFracJulia2D(const Params& params)
 // p0 Iterations (truncated), p1 Size, p2 3D Mode (above 0.5: the tetrahedron)
 Mesh AlgorithmLibrary::generateFracSierpinski(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSierpinskiLevels);
     const float S = params[1].value;
     if (params[2].value > 0.5f)
         return FractalGenerators::sierpinskiTetrahedron(n, S);
@@ -512,13 +514,14 @@ Mesh AlgorithmLibrary::generateFracSierpinski(const Params& params)
 // p0 Iterations (truncated), p1 Size, p2 Thickness
 Mesh AlgorithmLibrary::generateFracKochSnowflake(const Params& params)
 {
-    return FractalGenerators::kochSnowflake3D(count(params, 0), params[1].value, params[2].value);
+    return FractalGenerators::kochSnowflake3D(count(params, 0, limits::kKochLevels), params[1].value,
+                                              params[2].value);
 }
 
 // p0 Iterations (truncated), p1 Scale; p2 Thickness is not read: the tube is 0.05 Scale thick
 Mesh AlgorithmLibrary::generateFracDragonCurve(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kDragonRounds);
     const float S = params[1].value;
 
     // Each round appends the curve so far, turned a quarter about Y around its end.

@@ -182,7 +182,7 @@ Mesh AlgorithmLibrary::generateHyperbolicParaboloid(const std::vector<AlgorithmP
 {
     const float S = params[0].value;
     const float C = params[1].value;
-    const int n = count(params, 2);
+    const int n = count(params, 2, limits::kSegments);
     Mesh mesh;
     if (n > 0) {
         // vertices
@@ -206,19 +206,22 @@ Mesh AlgorithmLibrary::generateHyperbolicParaboloid(const std::vector<AlgorithmP
 // p0 Scale, p1 Thickness, p2 Resolution (truncated)
 Mesh AlgorithmLibrary::generateGyroidSurface(const std::vector<AlgorithmParameter>& params)
 {
-    return MeshGenerator::surfels(periodicBox(params[0].value, Gyroid{params[1].value}), count(params, 2));
+    return MeshGenerator::surfels(periodicBox(params[0].value, Gyroid{params[1].value}),
+                                  count(params, 2, limits::kVolumeSide));
 }
 
 // p0 Scale, p1 Thickness, p2 Resolution (truncated)
 Mesh AlgorithmLibrary::generateSchwarzPSurface(const std::vector<AlgorithmParameter>& params)
 {
-    return MeshGenerator::surfels(periodicBox(params[0].value, SchwarzP{params[1].value}), count(params, 2));
+    return MeshGenerator::surfels(periodicBox(params[0].value, SchwarzP{params[1].value}),
+                                  count(params, 2, limits::kVolumeSide));
 }
 
 // p0 Scale, p2 Resolution (truncated); p1 Thickness is not read
 Mesh AlgorithmLibrary::generateMinNeovius(const std::vector<AlgorithmParameter>& params)
 {
-    return MeshGenerator::surfels(periodicBox(params[0].value, Neovius{0.0f}), count(params, 2));
+    return MeshGenerator::surfels(periodicBox(params[0].value, Neovius{0.0f}),
+                                  count(params, 2, limits::kVolumeSide));
 }
 
 // p0 Radius, p1 Height, p2 Turns, p3 Segments (truncated)
@@ -227,7 +230,7 @@ Mesh AlgorithmLibrary::generateMinHelicoid(const std::vector<AlgorithmParameter>
     const float R = params[0].value;
     const float H = params[1].value;
     const float T = params[2].value;
-    const int n = count(params, 3);
+    const int n = count(params, 3, limits::kSegments);
     const int m = n / 4;
     Mesh mesh;
     if (n > 0) {
@@ -257,7 +260,7 @@ Mesh AlgorithmLibrary::generateMinCatenoid(const std::vector<AlgorithmParameter>
 {
     const float c = params[0].value;
     const float H = params[1].value;
-    const int n = count(params, 2);
+    const int n = count(params, 2, limits::kSegments);
     Mesh mesh;
     if (n > 0) {
         // vertices
@@ -281,7 +284,7 @@ Mesh AlgorithmLibrary::generateMinCatenoid(const std::vector<AlgorithmParameter>
 Mesh AlgorithmLibrary::generateMinEnneper(const std::vector<AlgorithmParameter>& params)
 {
     const float s = params[0].value;
-    const int n = count(params, 1);
+    const int n = count(params, 1, limits::kSegments);
     Mesh mesh;
     if (n > 0) {
         // vertices over the parameter square [-2s, 2s]^2
@@ -304,17 +307,17 @@ Mesh AlgorithmLibrary::generateMinEnneper(const std::vector<AlgorithmParameter>&
 // p0 Scale, p1 Thickness, p2 Resolution (truncated)
 Mesh AlgorithmLibrary::generateGyroidSurfaceMC(const std::vector<AlgorithmParameter>& params)
 {
-    return periodicMarchingCubes(params[0].value, Gyroid{params[1].value}, count(params, 2));
+    return periodicMarchingCubes(params[0].value, Gyroid{params[1].value}, count(params, 2, limits::kVolumeSide));
 }
 
 // p0 Scale, p1 Thickness, p2 Resolution (truncated)
 Mesh AlgorithmLibrary::generateSchwarzPSurfaceMC(const std::vector<AlgorithmParameter>& params)
 {
-    return periodicMarchingCubes(params[0].value, SchwarzP{params[1].value}, count(params, 2));
+    return periodicMarchingCubes(params[0].value, SchwarzP{params[1].value}, count(params, 2, limits::kVolumeSide));
 }
 
 // p0 Scale, p1 Thickness, p2 Resolution (truncated)
 Mesh AlgorithmLibrary::generateMinNeoviusMC(const std::vector<AlgorithmParameter>& params)
 {
-    return periodicMarchingCubes(params[0].value, Neovius{params[1].value}, count(params, 2));
+    return periodicMarchingCubes(params[0].value, Neovius{params[1].value}, count(params, 2, limits::kVolumeSide));
 }

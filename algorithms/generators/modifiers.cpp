@@ -13,6 +13,7 @@
 // steps of the same names whose formulas differ; these are not shared.
 
 using conventions::count;
+namespace limits = conventions::limits;
 using conventions::radians;
 
 namespace {
@@ -113,7 +114,7 @@ Mesh AlgorithmLibrary::generateModPerlinNoise(const Params& params)
 {
     const float amplitude = params[0].value;
     const float frequency = params[1].value;
-    const int resolution = count(params, 2);
+    const int resolution = count(params, 2, limits::kSegments);
     std::mt19937 rng = conventions::freshTwister();
 
     Mesh mesh = MeshGenerator::createPlane(4.0f, 4.0f, resolution, resolution);
@@ -149,7 +150,9 @@ Mesh AlgorithmLibrary::generateModPulse(const Params& params)
 // A grid of small spheres: p0 Repeat X, p1 Repeat Y, p2 Repeat Z (truncated), p3 Spacing.
 Mesh AlgorithmLibrary::generateModRepeatDomain(const Params& params)
 {
-    const int nx = count(params, 0), ny = count(params, 1), nz = count(params, 2);
+    const int nx = count(params, 0, limits::kBlockSide);
+    const int ny = count(params, 1, limits::kBlockSide);
+    const int nz = count(params, 2, limits::kBlockSide);
     const float spacing = params[3].value;
     const Mesh part = MeshGenerator::createSphere(0.3f, 16, 8);
 
@@ -175,7 +178,7 @@ Mesh AlgorithmLibrary::generateModRepeatDomain(const Params& params)
 // Sphere smoothed along its vertex order (not its edges): p0 Iterations (truncated), p1 Factor.
 Mesh AlgorithmLibrary::generateModSmooth(const Params& params)
 {
-    const int iterations = count(params, 0);
+    const int iterations = count(params, 0, limits::kPasses);
     const float F = params[1].value;
 
     Mesh mesh = MeshGenerator::createSphere(1.0f, 16, 8);
@@ -221,7 +224,7 @@ Mesh AlgorithmLibrary::generateModSolidify(const Params& params)
 // Unit cube split into four per triangle, repeatedly: p0 Iterations (truncated).
 Mesh AlgorithmLibrary::generateModSubdivide(const Params& params)
 {
-    const int iterations = count(params, 0);
+    const int iterations = count(params, 0, limits::kSubdivisions);
     Mesh mesh = MeshGenerator::createCube(1.0f);
     for (int i = 0; i < iterations; ++i)
         MeshGenerator::subdivide(mesh, 1);
@@ -365,7 +368,7 @@ Mesh AlgorithmLibrary::generateModMirror(const Params& params)
 // A row of small spheres along +X: p0 Count (truncated), p1 Spacing.
 Mesh AlgorithmLibrary::generateModArray(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSegments);
     const float spacing = params[1].value;
     const Mesh part = MeshGenerator::createSphere(0.3f, 8, 8);
 
@@ -408,7 +411,7 @@ Mesh AlgorithmLibrary::generateModDisplace(const Params& params)
 // Unit sphere rebuilt at p0 Resolution (truncated) segments and half as many rings.
 Mesh AlgorithmLibrary::generateModRemesh(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSegments);
     return MeshGenerator::createSphere(1.0f, n, n / 2);
 }
 
@@ -425,7 +428,7 @@ Mesh AlgorithmLibrary::generateModExtrude(const Params& params)
 // Sphere of radius 2 as cubes on a grid: p0 Grid Size (truncated, cells per side), p1 Voxel Size.
 Mesh AlgorithmLibrary::generateModVoxelize(const Params& params)
 {
-    const int N = count(params, 0);
+    const int N = count(params, 0, limits::kVolumeSide);
     const float voxelSize = params[1].value;
     const Mesh base = MeshGenerator::createSphere(2.0f, 16, 16);
     VoxelGenerator grid(N, N, N);
@@ -437,7 +440,7 @@ Mesh AlgorithmLibrary::generateModVoxelize(const Params& params)
 // its edges: p0 Iterations (truncated), p1 Factor.
 Mesh AlgorithmLibrary::generateModLaplacianRelax(const Params& params)
 {
-    const int iterations = count(params, 0);
+    const int iterations = count(params, 0, limits::kPasses);
     const float factor = params[1].value;
 
     Mesh mesh = sphereWithComputedNormals(2.0f, 8, 8);

@@ -16,6 +16,7 @@
 // its normals. The optimisers seed themselves, so every call differs.
 
 using conventions::count;
+namespace limits = conventions::limits;
 
 namespace {
 
@@ -72,7 +73,7 @@ Mesh AlgorithmLibrary::generateModCMAESOptimize(const Params& params)
     const Mesh base = baseSphere();
 
     CMAESOptimizer optimizer(8, 0.3);
-    optimizer.lambda = nonNegative(count(params, 1));
+    optimizer.lambda = nonNegative(count(params, 1, limits::kPopulation));
     const float target = params[2].value;
     const auto objective = [target](const std::vector<double>& x) {
         const auto T = static_cast<double>(target);
@@ -81,7 +82,7 @@ Mesh AlgorithmLibrary::generateModCMAESOptimize(const Params& params)
             f += (xi - T) * (xi - T);
         return f;
     };
-    const std::vector<double> w = optimizer.optimize(objective, count(params, 0));
+    const std::vector<double> w = optimizer.optimize(objective, count(params, 0, limits::kPasses));
 
     return ripple(base, 0.3f, 1.0f, [&w](const Vec3& p, float theta) {
         const float r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
@@ -100,7 +101,7 @@ Mesh AlgorithmLibrary::generateModNSGAIIOptimize(const Params& params)
     const Mesh base = baseSphere();
 
     NSGAIIOptimizer optimizer(6, 2);
-    optimizer.populationSize = nonNegative(count(params, 1));
+    optimizer.populationSize = nonNegative(count(params, 1, limits::kPopulation));
     const float complexity = params[2].value;
     const auto objectives = [complexity](const std::vector<double>& x) {
         const double t = static_cast<double>(complexity) * 0.2;
@@ -111,7 +112,8 @@ Mesh AlgorithmLibrary::generateModNSGAIIOptimize(const Params& params)
         }
         return std::vector<double>{spread, -size};
     };
-    const std::vector<NSGAIIOptimizer::Individual> population = optimizer.optimize(objectives, count(params, 0));
+    const std::vector<NSGAIIOptimizer::Individual> population =
+        optimizer.optimize(objectives, count(params, 0, limits::kPasses));
     const std::vector<double> w = population.empty() ? std::vector<double>(6, 1.0) : population.front().variables;
 
     return ripple(base, 0.4f, 1.0f, [&w](const Vec3& p, float theta) {
@@ -142,7 +144,7 @@ Mesh AlgorithmLibrary::generateModRBFOptimize(const Params& params)
             neighbours += std::fabs(x[i - 1] * x[i]);
         return squares / S + 0.5 * neighbours;
     };
-    const std::vector<double> w = optimizer.optimize(objective, count(params, 0));
+    const std::vector<double> w = optimizer.optimize(objective, count(params, 0, limits::kPasses));
 
     return ripple(base, smoothness, 0.5f, [&w](const Vec3& p, float theta) {
         const float r = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);

@@ -77,7 +77,7 @@ Mesh AlgorithmLibrary::generateShellStructure(const Params& params)
     const float g = params[0].value;
     const float T = params[1].value;
     const float R = params[2].value;
-    const int N = count(params, 3);
+    const int N = count(params, 3, limits::kCurveSamples);
 
     Mesh mesh;
     if (N >= 0) {
@@ -116,7 +116,7 @@ Mesh AlgorithmLibrary::generateShellGrowth(const Params& params)
 // Centre sphere and petals fanned round Z: p0 Petal Count (truncated), p1 Petal Length, p2 Petal Width, p3 Curvature.
 Mesh AlgorithmLibrary::generateFlowerPetals(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSegments);
     const float L = params[1].value;
     const double W = params[2].value;
     const double C = params[3].value;
@@ -154,7 +154,7 @@ Mesh AlgorithmLibrary::generateCoralGrowth(const Params& params)
 {
     const float R0 = params[0].value;
     const float G = params[1].value;
-    const int D = count(params, 2);
+    const int D = count(params, 2, limits::kCoralDepth);
     const float rho = params[3].value;
 
     Mesh mesh;
@@ -210,7 +210,7 @@ Mesh AlgorithmLibrary::generateOrgTentacle(const Params& params)
 {
     const float L = params[0].value;
     const float R = params[1].value;
-    const int N = count(params, 2);
+    const int N = count(params, 2, limits::kCurveSamples);
     const float tau = params[3].value;
 
     Mesh mesh;
@@ -247,7 +247,7 @@ Mesh AlgorithmLibrary::generateLeafVenation(const Params& params)
     const float W = params[0].value;
     const float L = params[1].value;
     const float V = params[2].value;
-    const int B = count(params, 3);
+    const int B = count(params, 3, limits::kSegments);
 
     // vertices: the 31 x 31 blade, tapered along X
     Mesh mesh;

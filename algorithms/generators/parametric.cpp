@@ -10,6 +10,7 @@
 using conventions::count;
 using conventions::fraction;
 using conventions::fullTurn;
+namespace limits = conventions::limits;
 
 namespace {
 
@@ -44,7 +45,7 @@ Mesh AlgorithmLibrary::generateSpiralSphere(const Params& params)
     const float R = params[0].value;
     const auto k = static_cast<float>(count(params, 1));
     const float T = params[2].value;
-    const int n = count(params, 3);
+    const int n = count(params, 3, limits::kSegments);
 
     Mesh mesh = MeshGenerator::createSphere(R, n, n / 2);
     for (Vertex& v : mesh.vertices) {
@@ -66,7 +67,7 @@ Mesh AlgorithmLibrary::generateTwistedTorus(const Params& params)
     const float R = params[0].value;
     const float r = params[1].value;
     const float w = params[2].value;
-    const int N = count(params, 3);
+    const int N = count(params, 3, limits::kSegments);
     const int M = N / 2;
 
     Mesh mesh;
@@ -96,7 +97,7 @@ Mesh AlgorithmLibrary::generateParametricWave(const Params& params)
     const float A = params[0].value;
     const float fx = params[1].value;
     const float fy = params[2].value;
-    const int n = count(params, 3);
+    const int n = count(params, 3, limits::kSegments);
 
     Mesh mesh;
     if (n >= 0) {
@@ -123,7 +124,9 @@ Mesh AlgorithmLibrary::generateSpringCoil(const Params& params)
     const float r = params[1].value;
     const float T = params[2].value;
     const float P = params[3].value;
-    const int N = conventions::toInt(static_cast<float>(count(params, 4)) * T);
+    // Rings are segments per turn times turns: the product saturates like a count.
+    const int N = conventions::capped(conventions::toInt(static_cast<float>(count(params, 4)) * T),
+                                      limits::kCurveSamples);
 
     Mesh mesh;
     if (N >= 0) {
@@ -158,7 +161,7 @@ Mesh AlgorithmLibrary::generateParamLissajous(const Params& params)
     const float A = params[0].value;
     const float B = params[1].value;
     const float C = params[2].value;
-    const std::vector<Vec3> curve = sampleTurn(count(params, 3), [&](float t) {
+    const std::vector<Vec3> curve = sampleTurn(count(params, 3, limits::kCurveSamples), [&](float t) {
         return Vec3(std::sin(A * t), std::sin(B * t), std::sin(t * C));
     });
     // The up test sees the raw difference, so only long steep segments switch.
@@ -171,7 +174,7 @@ Mesh AlgorithmLibrary::generateParamRose(const Params& params)
     // D = 0 has no ratio; the curve is then the plain circle of k = 0.
     const float k = steps::ratio(params[0].value, params[1].value);
     const float S = params[2].value;
-    const std::vector<Vec3> curve = sampleTurn(count(params, 3), [&](float t) {
+    const std::vector<Vec3> curve = sampleTurn(count(params, 3, limits::kCurveSamples), [&](float t) {
         const float rho = std::cos(t * k) * S;
         return Vec3(std::cos(t) * rho, rho * std::sin(t), 0.0f);
     });
@@ -187,7 +190,7 @@ Mesh AlgorithmLibrary::generateParamHelix(const Params& params)
     const float R = params[0].value;
     const float H = params[1].value;
     const float T = params[2].value;
-    const int n = count(params, 3);
+    const int n = count(params, 3, limits::kCurveSamples);
 
     std::vector<Vec3> curve;
     const double sweep = static_cast<double>(2.0f * T) * angles::kPi;
@@ -210,13 +213,13 @@ Mesh AlgorithmLibrary::generateLathe(const Params& params)
         Vec3(0.8f * s, 0.6f, 0.0f),
         Vec3(0.5f * s, 1.0f, 0.0f),
     };
-    return MeshGenerator::lathe(profile, count(params, 0));
+    return MeshGenerator::lathe(profile, count(params, 0, limits::kSegments));
 }
 
 // p0 segments (truncated), p1 blend factor (the upper ring's radius from 0.5 to 1).
 Mesh AlgorithmLibrary::generateLoft(const Params& params)
 {
-    const int S = count(params, 0);
+    const int S = count(params, 0, limits::kSegments);
     const float rho = params[1].value * 0.5f + 0.5f;
 
     std::vector<Vec3> lower, upper;
@@ -233,26 +236,27 @@ Mesh AlgorithmLibrary::generateLoft(const Params& params)
 // p0 radius, p1 width, p2 segments (truncated).
 Mesh AlgorithmLibrary::generateMobiusStrip(const Params& params)
 {
-    return MeshGenerator::createMobiusStrip(params[0].value, params[1].value, count(params, 2));
+    return MeshGenerator::createMobiusStrip(params[0].value, params[1].value,
+                                            count(params, 2, limits::kCurveSamples));
 }
 
 // p1 segments (truncated); p0 scale is not read.
 Mesh AlgorithmLibrary::generateKleinBottle(const Params& params)
 {
-    return MeshGenerator::createKleinBottle(count(params, 1));
+    return MeshGenerator::createKleinBottle(count(params, 1, limits::kSegments));
 }
 
 // p0 scale, p2 segments (truncated); p1 tube radius is not read.
 Mesh AlgorithmLibrary::generateTrefoilKnot(const Params& params)
 {
-    return MeshGenerator::createTrefoilKnot(params[0].value, count(params, 2));
+    return MeshGenerator::createTrefoilKnot(params[0].value, count(params, 2, limits::kCurveSamples));
 }
 
 // p0 scale, p1 tube radius, p2 segments (truncated).
 Mesh AlgorithmLibrary::generateTopoFigureEightKnot(const Params& params)
 {
     const float S = params[0].value;
-    const std::vector<Vec3> curve = sampleTurn(count(params, 2), [&](float t) {
+    const std::vector<Vec3> curve = sampleTurn(count(params, 2, limits::kCurveSamples), [&](float t) {
         const float w = std::cos(t + t) + 2.0f;
         const float t3 = 3.0f * t;
         return Vec3(std::cos(t3) * w * S, w * std::sin(t3) * S, std::sin(4.0f * t) * S);
@@ -267,7 +271,7 @@ Mesh AlgorithmLibrary::generateTopoFigureEightKnot(const Params& params)
 Mesh AlgorithmLibrary::generateTopoHeart(const Params& params)
 {
     const float S = params[0].value;
-    const std::vector<Vec3> curve = sampleTurn(count(params, 1), [&](float t) {
+    const std::vector<Vec3> curve = sampleTurn(count(params, 1, limits::kCurveSamples), [&](float t) {
         const float x = std::pow(std::sin(t), 3.0f) * 16.0f * S * 0.1f;
         const float y = (((std::cos(t) * 13.0f - std::cos(t + t) * 5.0f) - 2.0f * std::cos(3.0f * t)) -
                          std::cos(4.0f * t)) *

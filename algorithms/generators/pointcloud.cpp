@@ -113,7 +113,7 @@ int voxelKey(float v, float s)
 // Uniform points in a cube: p0 Count (truncated), p1 Radius (half the side); p2, p3 meshing.
 Mesh AlgorithmLibrary::generatePCRandomScatter(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSamples);
     const float R = params[1].value;
     std::mt19937 g = freshTwister();
     return sampledMesh(params, 2, [&] {
@@ -127,9 +127,9 @@ Mesh AlgorithmLibrary::generatePCRandomScatter(const Params& params)
 // A regular grid centred on the origin: p0..p2 Grid X, Y, Z (truncated), p3 Spacing; p4, p5 meshing.
 Mesh AlgorithmLibrary::generatePCGridSample(const Params& params)
 {
-    const int gx = count(params, 0);
-    const int gy = count(params, 1);
-    const int gz = count(params, 2);
+    const int gx = count(params, 0, limits::kVolumeSide);
+    const int gy = count(params, 1, limits::kVolumeSide);
+    const int gz = count(params, 2, limits::kVolumeSide);
     const float s = params[3].value;
     return sampledMesh(params, 4, [&] {
         Points points;
@@ -148,7 +148,7 @@ Mesh AlgorithmLibrary::generatePCGridSample(const Params& params)
 // p1 Min Distance, p2 Radius (half the side); p3, p4 meshing.
 Mesh AlgorithmLibrary::generatePCPoissonDisk(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kDarts);
     const float d = params[1].value;
     const float R = params[2].value;
     std::mt19937 g = freshTwister();
@@ -164,7 +164,7 @@ Mesh AlgorithmLibrary::generatePCPoissonDisk(const Params& params)
 // at the count: p0 Count (truncated), p1 Radius; p2, p3 meshing.
 Mesh AlgorithmLibrary::generatePCBlueNoise(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSamples);
     const float R = params[1].value;
     std::mt19937 g = freshTwister();
     return sampledMesh(params, 2, [&] {
@@ -192,7 +192,7 @@ Mesh AlgorithmLibrary::generatePCBlueNoise(const Params& params)
 // p0 Count (truncated); p1, p2 meshing.
 Mesh AlgorithmLibrary::generatePCSurfaceSample(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSamples);
     const Mesh base = MeshGenerator::createSphere(1.0f, 32, 16);
     const uint64_t T = base.triangles.size();
     std::mt19937 g = freshTwister();
@@ -219,7 +219,7 @@ Mesh AlgorithmLibrary::generatePCSurfaceSample(const Params& params)
 // Uniform points in a ball, polar axis along Z: p0 Count (truncated), p1 Radius; p2, p3 meshing.
 Mesh AlgorithmLibrary::generatePCVolumeSample(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSamples);
     const float R = params[1].value;
     std::mt19937 g = freshTwister();
     return sampledMesh(params, 2, [&] {
@@ -239,7 +239,7 @@ Mesh AlgorithmLibrary::generatePCVolumeSample(const Params& params)
 // A Fibonacci spiral on a sphere: p0 Count (truncated), p1 Radius; p2, p3 meshing.
 Mesh AlgorithmLibrary::generatePCFibonacciSphere(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSamples);
     const float R = params[1].value;
     return sampledMesh(params, 2, [&] {
         // Scaling the unit spiral gives the same products as scaling each coordinate.
@@ -254,9 +254,11 @@ Mesh AlgorithmLibrary::generatePCFibonacciSphere(const Params& params)
 // p2 Base 2 (all truncated); p3, p4 meshing.
 Mesh AlgorithmLibrary::generatePCHaltonSequence(const Params& params)
 {
-    const int n = count(params, 0);
-    const int b1 = count(params, 1);
-    const int b2 = count(params, 2);
+    const int n = count(params, 0, limits::kSamples);
+    // A base past the point count leaves one digit per index; capped, the
+    // third base b1 + b2 cannot overflow.
+    const int b1 = count(params, 1, limits::kSamples);
+    const int b2 = count(params, 2, limits::kSamples);
     return sampledMesh(params, 3, [&] {
         Points points;
         // A base below 2 never ends the digit loop (1) or divides by zero (0).
@@ -276,7 +278,7 @@ Mesh AlgorithmLibrary::generatePCHaltonSequence(const Params& params)
 // equal to 1 and to 2, spread to twice p1 Scale. p0 Count (truncated); p2, p3 meshing.
 Mesh AlgorithmLibrary::generatePCSobolSequence(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSamples);
     const float S = params[1].value;
     return sampledMesh(params, 2, [&] {
         Points points;
@@ -309,9 +311,9 @@ Mesh AlgorithmLibrary::generatePCSobolSequence(const Params& params)
 // (truncated); p3, p4 meshing.
 Mesh AlgorithmLibrary::generatePCStratifiedSample(const Params& params)
 {
-    const int nx = count(params, 0);
-    const int ny = count(params, 1);
-    const int nz = count(params, 2);
+    const int nx = count(params, 0, limits::kVolumeSide);
+    const int ny = count(params, 1, limits::kVolumeSide);
+    const int nz = count(params, 2, limits::kVolumeSide);
     const float dx = 2.0f / static_cast<float>(nx);
     const float dy = 2.0f / static_cast<float>(ny);
     const float dz = 2.0f / static_cast<float>(nz);
@@ -334,7 +336,7 @@ Mesh AlgorithmLibrary::generatePCStratifiedSample(const Params& params)
 // p2 Domain Size (half the side); p3, p4 meshing.
 Mesh AlgorithmLibrary::generatePCSpherePacking(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kPackedSpheres);
     const float r = params[1].value;
     const float D = params[2].value;
     std::mt19937 g = freshTwister();

@@ -6,6 +6,7 @@
 #include <cmath>
 
 using conventions::count;
+namespace limits = conventions::limits;
 
 namespace {
 
@@ -22,7 +23,7 @@ float signedPower(float c, float e)
 // p0 radius, p1 segments (rings are half of them).
 Mesh AlgorithmLibrary::generatePrimSphere(const Params& params)
 {
-    const int n = count(params, 1);
+    const int n = count(params, 1, limits::kSegments);
     return MeshGenerator::createSphere(params[0].value, n, n / 2);
 }
 
@@ -35,26 +36,27 @@ Mesh AlgorithmLibrary::generatePrimCube(const Params& params)
 // p0 major radius, p1 minor radius, p2 segments (minor segments are half of them).
 Mesh AlgorithmLibrary::generatePrimTorus(const Params& params)
 {
-    const int n = count(params, 2);
+    const int n = count(params, 2, limits::kSegments);
     return MeshGenerator::createTorus(params[0].value, params[1].value, n, n / 2);
 }
 
 // p0 radius, p1 height, p2 segments.
 Mesh AlgorithmLibrary::generatePrimCylinder(const Params& params)
 {
-    return MeshGenerator::createCylinder(params[0].value, params[1].value, count(params, 2));
+    return MeshGenerator::createCylinder(params[0].value, params[1].value, count(params, 2, limits::kSegments));
 }
 
 // p0 radius, p1 height, p2 segments.
 Mesh AlgorithmLibrary::generatePrimCone(const Params& params)
 {
-    return MeshGenerator::createCone(params[0].value, params[1].value, count(params, 2));
+    return MeshGenerator::createCone(params[0].value, params[1].value, count(params, 2, limits::kSegments));
 }
 
 // p0 width, p1 height (the depth along Z), p2 width segments, p3 height segments.
 Mesh AlgorithmLibrary::generatePrimPlane(const Params& params)
 {
-    return MeshGenerator::createPlane(params[0].value, params[1].value, count(params, 2), count(params, 3));
+    return MeshGenerator::createPlane(params[0].value, params[1].value, count(params, 2, limits::kSegments),
+                                     count(params, 3, limits::kSegments));
 }
 
 // p0 radius, p1 latitude exponent, p2 longitude exponent, p3 segments.
@@ -63,7 +65,7 @@ Mesh AlgorithmLibrary::generatePrimSuperellipsoid(const Params& params)
     const float R = params[0].value;
     const float N = params[1].value;
     const float E = params[2].value;
-    const int S = count(params, 3);
+    const int S = count(params, 3, limits::kSegments);
 
     Mesh mesh;
     if (S >= 0) {
@@ -95,7 +97,7 @@ Mesh AlgorithmLibrary::generatePrimSupertoroid(const Params& params)
     const float R = params[0].value;
     const float r = params[1].value;
     const float n = params[2].value;
-    const int S = count(params, 3);
+    const int S = count(params, 3, limits::kSegments);
 
     Mesh mesh;
     if (S >= 0) {
@@ -121,25 +123,25 @@ Mesh AlgorithmLibrary::generatePrimSupertoroid(const Params& params)
 // p0 scale, p1 subdivisions (the teapot's segment count).
 Mesh AlgorithmLibrary::generatePrimUtahTeapot(const Params& params)
 {
-    return MeshGenerator::createUtahTeapot(params[0].value, count(params, 1));
+    return MeshGenerator::createUtahTeapot(params[0].value, count(params, 1, limits::kSegments));
 }
 
 // p0 radius, p1 height, p2 segments.
 Mesh AlgorithmLibrary::generatePrimOilTank(const Params& params)
 {
-    return MeshGenerator::createOilTank(params[0].value, params[1].value, count(params, 2));
+    return MeshGenerator::createOilTank(params[0].value, params[1].value, count(params, 2, limits::kSegments));
 }
 
 // p0 radius, p1 subdivisions.
 Mesh AlgorithmLibrary::generatePrimGeosphere(const Params& params)
 {
-    return MeshGenerator::createGeoSphere(params[0].value, count(params, 1));
+    return MeshGenerator::createGeoSphere(params[0].value, count(params, 1, limits::kSubdivisions));
 }
 
 // p0 radius, p1 height, p2 thickness, p3 segments.
 Mesh AlgorithmLibrary::generatePrimTube(const Params& params)
 {
-    return MeshGenerator::createTube(params[0].value, params[1].value, params[2].value, count(params, 3));
+    return MeshGenerator::createTube(params[0].value, params[1].value, params[2].value, count(params, 3, limits::kSegments));
 }
 
 // p0 base size, p1 height, p2 subdivisions (which the builder ignores).
@@ -151,25 +153,26 @@ Mesh AlgorithmLibrary::generatePrimPyramid(const Params& params)
 // p0 radius, p1 sides (the face count that picks the solid), p2 subdivision.
 Mesh AlgorithmLibrary::generatePrimHedra(const Params& params)
 {
-    return MeshGenerator::createHedra(params[0].value, count(params, 1), count(params, 2));
+    return MeshGenerator::createHedra(params[0].value, count(params, 1), count(params, 2, limits::kSubdivisions));
 }
 
 // p0 P, p1 Q, p2 tube radius, p3 segments.
 Mesh AlgorithmLibrary::generatePrimTorusKnot(const Params& params)
 {
-    return MeshGenerator::createTorusKnot(count(params, 0), count(params, 1), params[2].value, count(params, 3));
+    return MeshGenerator::createTorusKnot(count(params, 0), count(params, 1), params[2].value,
+                                        count(params, 3, limits::kCurveSamples));
 }
 
 // p0 radius, p1 height, p2 segments.
 Mesh AlgorithmLibrary::generatePrimCapsule(const Params& params)
 {
-    return MeshGenerator::createCapsule(params[0].value, params[1].value, count(params, 2));
+    return MeshGenerator::createCapsule(params[0].value, params[1].value, count(params, 2, limits::kSegments));
 }
 
 // p0 radius, p1 height, p2 segments.
 Mesh AlgorithmLibrary::generatePrimSpindle(const Params& params)
 {
-    return MeshGenerator::createSpindle(params[0].value, params[1].value, count(params, 2));
+    return MeshGenerator::createSpindle(params[0].value, params[1].value, count(params, 2, limits::kSegments));
 }
 
 // p0 width, p1 height, p2 thickness, p3 depth.
@@ -187,26 +190,28 @@ Mesh AlgorithmLibrary::generatePrimCExt(const Params& params)
 // p0 radius, p1 sides, p2 fillet (which the builder ignores), p3 height.
 Mesh AlgorithmLibrary::generatePrimGengon(const Params& params)
 {
-    return MeshGenerator::createGengon(params[0].value, count(params, 1), params[2].value, params[3].value);
+    return MeshGenerator::createGengon(params[0].value, count(params, 1, limits::kSegments), params[2].value, params[3].value);
 }
 
 // p0 radius, p1 thickness, p2 wave amplitude, p3 wave frequency, p4 segments.
 Mesh AlgorithmLibrary::generatePrimRingWave(const Params& params)
 {
     return MeshGenerator::createRingWave(params[0].value, params[1].value, params[2].value, count(params, 3),
-                                         count(params, 4));
+                                         count(params, 4, limits::kSegments));
 }
 
 // p0 radius, p1 length, p2 bend angle in degrees (the builder converts it), p3 segments.
 Mesh AlgorithmLibrary::generatePrimHose(const Params& params)
 {
-    return MeshGenerator::createHose(params[0].value, params[1].value, params[2].value, count(params, 3));
+    return MeshGenerator::createHose(params[0].value, params[1].value, params[2].value,
+                                    count(params, 3, limits::kCurveSamples));
 }
 
 // p0 radius, p1 sides, p2 height, p3 height segments.
 Mesh AlgorithmLibrary::generatePrimPrism(const Params& params)
 {
-    return MeshGenerator::createPrism(params[0].value, count(params, 1), params[2].value, count(params, 3));
+    return MeshGenerator::createPrism(params[0].value, count(params, 1, limits::kSegments), params[2].value,
+                                     count(params, 3, limits::kSegments));
 }
 
 // p0 size.
@@ -238,7 +243,7 @@ Mesh AlgorithmLibrary::generateGeodesicDome(const Params& params)
 {
     const float R = params[0].value;
     Mesh mesh = MeshGenerator::createIcosahedron(R);
-    MeshGenerator::subdivide(mesh, count(params, 1));
+    MeshGenerator::subdivide(mesh, count(params, 1, limits::kSubdivisions));
     for (Vertex& v : mesh.vertices) {
         const Vec3 p = v.position;
         const float L = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);

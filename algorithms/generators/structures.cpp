@@ -4,7 +4,6 @@
 #include "geometry/MeshGenerator.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -35,11 +34,12 @@ float turnOf(float s, int n)
     return static_cast<float>(angles::kTwoPi * static_cast<double>(s) / static_cast<double>(n));
 }
 
-// 4 × turns without overflow: no mesh could hold that many rings anyway.
+// 4 × turns, saturating like a count: a pitch of 0 or a length of inf
+// would ask for more rings than a mesh could hold.
 int ringRows(int turns)
 {
     const int64_t rows = 4 * static_cast<int64_t>(turns);
-    return static_cast<int>(std::clamp<int64_t>(rows, INT_MIN, INT_MAX));
+    return static_cast<int>(std::clamp<int64_t>(rows, -limits::kCurveSamples, limits::kCurveSamples));
 }
 
 // One pipe and its joint, then each branch's whole subtree in turn.
@@ -96,7 +96,7 @@ Mesh AlgorithmLibrary::generateBuildingMassing(const Params& params)
     const float W = params[0].value;
     const float D = params[1].value;
     const float H = params[2].value;
-    const int F = count(params, 3);
+    const int F = count(params, 3, limits::kSegments);
     const float s = params[4].value;
 
     Mesh mesh;
@@ -116,7 +116,7 @@ Mesh AlgorithmLibrary::generateBuildingMassing(const Params& params)
 // Struts between random points closer than half the box, seed 42: p0 cell count (truncated), p1 size, p2 thickness.
 Mesh AlgorithmLibrary::generateVoronoiLattice(const Params& params)
 {
-    const int N = count(params, 0);
+    const int N = count(params, 0, limits::kSites);
     const float S = params[1].value;
     const float t = params[2].value;
 
@@ -152,7 +152,7 @@ Mesh AlgorithmLibrary::generateVoronoiLattice(const Params& params)
 // Open hexagonal prisms on an axial grid: p0 rings (truncated), p1 radius, p2 height, p3 gap.
 Mesh AlgorithmLibrary::generateHexagonalGrid(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kGridSide);
     const float R = params[1].value;
     const float H = params[2].value;
     const float G = params[3].value;
@@ -197,8 +197,8 @@ Mesh AlgorithmLibrary::generateFacadePattern(const Params& params)
     const float V = params[4].value;
 
     Mesh mesh;
-    const int cols = toInt(W / PW);
-    const int rows = toInt(H / PH);
+    const int cols = capped(toInt(W / PW), limits::kGridSide);
+    const int rows = capped(toInt(H / PH), limits::kGridSide);
     if (rows <= 0 || cols <= 0)
         return mesh;
 
@@ -223,7 +223,7 @@ Mesh AlgorithmLibrary::generateStructuralFrame(const Params& params)
     const float W = params[0].value;
     const float H = params[1].value;
     const float D = params[2].value;
-    const int N = count(params, 3);
+    const int N = count(params, 3, limits::kBlockSide);
     const float r = 0.5f * params[4].value;
 
     Mesh mesh;
@@ -256,7 +256,7 @@ Mesh AlgorithmLibrary::generateStructuralFrame(const Params& params)
 // Solid toothed disc: p0 teeth (truncated), p1 outer radius, p2 root radius, p3 thickness, p4 tooth depth.
 Mesh AlgorithmLibrary::generateGearSystem(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSegments);
     const float Ro = params[1].value;
     const float Ri = params[2].value;
     const float T = params[3].value;
@@ -320,7 +320,7 @@ Mesh AlgorithmLibrary::generateThreadedBolt(const Params& params)
     const float L = params[1].value;
     const float P = params[2].value;
     const float Dt = params[3].value;
-    const int S = count(params, 4);
+    const int S = count(params, 4, limits::kSegments);
 
     Mesh mesh;
     const int turns = toInt(L / P);
@@ -352,7 +352,7 @@ Mesh AlgorithmLibrary::generateBearingAssembly(const Params& params)
 {
     const float Ri = params[0].value;
     const float Ro = params[1].value;
-    const int B = count(params, 2);
+    const int B = count(params, 2, limits::kSegments);
     const float rb = params[3].value;
     const float Th = params[4].value;
 
@@ -372,7 +372,7 @@ Mesh AlgorithmLibrary::generateBearingAssembly(const Params& params)
 Mesh AlgorithmLibrary::generateStructDiamondLattice(const Params& params)
 {
     const float s = params[0].value;
-    const int n = count(params, 1);
+    const int n = count(params, 1, limits::kBlockSide);
     const float t = params[2].value;
 
     Mesh mesh;
@@ -403,10 +403,10 @@ Mesh AlgorithmLibrary::generateStructDiamondLattice(const Params& params)
 // Pipes branching from a rising trunk, depth first: p0 branches, p1 length, p2 radius, p3 levels (counts truncated).
 Mesh AlgorithmLibrary::generateStructPipeNetwork(const Params& params)
 {
-    const int B = count(params, 0);
+    const int B = count(params, 0, limits::kPipeBranches);
     const float length = params[1].value;
     const float r = params[2].value;
-    const int K = count(params, 3);
+    const int K = count(params, 3, limits::kPipeLevels);
 
     Mesh mesh;
     // At the largest counts the network holds tens of thousands of pipes:
@@ -427,7 +427,7 @@ Mesh AlgorithmLibrary::generateStructPipeNetwork(const Params& params)
 Mesh AlgorithmLibrary::generateStructLattice(const Params& params)
 {
     const float s = params[0].value;
-    const int n = std::max(count(params, 1), 1);
+    const int n = std::max(count(params, 1, limits::kBlockSide), 1);
 
     const float cell = s / static_cast<float>(n);
     const float h = 0.5f * static_cast<float>(n);

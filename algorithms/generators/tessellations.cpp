@@ -49,8 +49,9 @@ Mesh AlgorithmLibrary::generatePenroseTiling(const Params& params)
     const float t = params[2].value;
 
     Mesh mesh;
-    // Beyond 28 the box count no longer fits an int; below 0 there is none.
-    if (n < 0 || n > 28)
+    // Below 0 there is no box; past the limit the count would soon leave
+    // memory (and from 29 on an int), and that gives none either.
+    if (n < 0 || n > limits::kPenroseLevels)
         return mesh;
     const int m = 5 << n;
 
@@ -70,9 +71,9 @@ Mesh AlgorithmLibrary::generatePenroseTiling(const Params& params)
 // p1 radius, p2 complexity (truncated, layers beyond the first), p3 line width.
 Mesh AlgorithmLibrary::generateIslamicPattern(const Params& params)
 {
-    const int q = count(params, 0);
+    const int q = count(params, 0, limits::kIslamicSymmetry);
     const float R = params[1].value;
-    const int C = count(params, 2);
+    const int C = count(params, 2, limits::kIslamicLayers);
     const float w = params[3].value;
 
     Mesh mesh;
@@ -109,7 +110,7 @@ Mesh AlgorithmLibrary::generateIslamicPattern(const Params& params)
 // p1 tile size; p2 randomness and p3 extrusion are not read.
 Mesh AlgorithmLibrary::generateTruchetTiles(const Params& params)
 {
-    const int g = count(params, 0);
+    const int g = count(params, 0, limits::kGridSide);
     const float T = params[1].value;
 
     Mesh mesh;
@@ -138,7 +139,7 @@ Mesh AlgorithmLibrary::generateTruchetTiles(const Params& params)
 // p2 iterations and p3 scale factor are not read.
 Mesh AlgorithmLibrary::generateModularCircles(const Params& params)
 {
-    const int n = count(params, 0);
+    const int n = count(params, 0, limits::kSegments);
     const float R = params[1].value;
 
     Mesh mesh;
@@ -162,7 +163,7 @@ Mesh AlgorithmLibrary::generateLorenzAttractor(const Params& params)
     const float sigma = params[0].value;
     const float rho = params[1].value;
     const float beta = params[2].value;
-    const int N = count(params, 3);
+    const int N = count(params, 3, limits::kTracePoints);
     const float s = params[4].value;
 
     // The start point is not on the curve. A run that diverges (constants far
