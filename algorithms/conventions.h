@@ -66,10 +66,8 @@ inline constexpr int kBlockSide = 12;
 inline constexpr int kSites = 128;
 // Points a sampler lays out; the mesher thins them to a few thousand.
 inline constexpr int kSamples = 1 << 20;
-// Points placed by dart throwing, each candidate tested against those kept.
+// Points placed by dart throwing, each candidate tested against those kept near it.
 inline constexpr int kDarts = 8192;
-// Spheres packed the same way, with a hundred candidates for each.
-inline constexpr int kPackedSpheres = 1024;
 // Points a tracer iterates or integrates, each of which carries geometry.
 inline constexpr int kTracePoints = 1 << 16;
 // Passes over a state of fixed size: generations, smoothing passes,

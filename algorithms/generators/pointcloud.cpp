@@ -336,7 +336,7 @@ Mesh AlgorithmLibrary::generatePCStratifiedSample(const Params& params)
 // p2 Domain Size (half the side); p3, p4 meshing.
 Mesh AlgorithmLibrary::generatePCSpherePacking(const Params& params)
 {
-    const int n = count(params, 0, limits::kPackedSpheres);
+    const int n = count(params, 0, limits::kDarts);
     const float r = params[1].value;
     const float D = params[2].value;
     std::mt19937 g = freshTwister();
