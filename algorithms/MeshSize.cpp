@@ -12,6 +12,7 @@ namespace {
 using T = AlgorithmLibrary::AlgorithmType;
 using Params = std::vector<AlgorithmParameter>;
 using conventions::count;
+namespace limits = conventions::limits;
 
 // The parts the predicted generators assemble, as their builders make them.
 constexpr MeshSize sphere(uint64_t segments, uint64_t rings)
@@ -76,7 +77,8 @@ std::optional<MeshSize> branchingTree(const Params& p)
     const float radius = p[0].value;
     if (!std::isfinite(radius))
         return std::nullopt;
-    return times(cylinder(6), branchingParts(radius, count(p, 2), count(p, 4), 0.01f));
+    return times(cylinder(6), branchingParts(radius, count(p, 2, limits::kTreeDepth), count(p, 4, limits::kTreeBranches),
+                                             0.01f));
 }
 
 std::optional<MeshSize> pipeNetwork(const Params& p)
@@ -85,19 +87,20 @@ std::optional<MeshSize> pipeNetwork(const Params& p)
     if (!std::isfinite(radius))
         return std::nullopt;
     // A pipe and the sphere at its joint.
-    return times(plus(cylinder(8), sphere(8, 6)), branchingParts(radius, count(p, 3), count(p, 0), 0.02f));
+    return times(plus(cylinder(8), sphere(8, 6)),
+                 branchingParts(radius, count(p, 3, limits::kPipeLevels), count(p, 0, limits::kPipeBranches), 0.02f));
 }
 
 MeshSize fern(const Params& p)
 {
     // The first 101 points of the walk are dropped; each other one is a small sphere.
-    const int n = count(p, 1);
+    const int n = count(p, 1, limits::kTracePoints);
     return times(sphere(4, 4), n > 101 ? static_cast<uint64_t>(n - 101) : 0);
 }
 
 MeshSize sierpinski(const Params& p)
 {
-    const int n = count(p, 0);
+    const int n = count(p, 0, limits::kSierpinskiLevels);
     if (p[2].value > 0.5f) {
         // Each pass keeps three corner triangles of every face, each with vertices of its own.
         if (n <= 0)
@@ -116,13 +119,13 @@ std::optional<MeshSize> dragonCurve(const Params& p)
     const float scale = p[1].value;
     if (!std::isfinite(scale) || std::fabs(scale) < 0.01f)
         return std::nullopt;
-    const uint64_t rings = power(2, count(p, 0));
+    const uint64_t rings = power(2, count(p, 0, limits::kDragonRounds));
     return MeshSize{saturatingMul(rings, 6), saturatingMul(rings - 1, 12)};
 }
 
 std::optional<MeshSize> lattice(const Params& p)
 {
-    const int n = std::max(count(p, 1), 1);
+    const int n = std::max(count(p, 1, limits::kBlockSide), 1);
     // Struts shorter than a thousandth are left out; far above that, none is.
     const float cell = p[0].value / static_cast<float>(n);
     if (!(std::fabs(cell) >= 0.01f) || !std::isfinite(cell))
@@ -194,19 +197,20 @@ std::optional<MeshSize> predicted(AlgorithmLibrary::AlgorithmType type, const st
     switch (type) {
     case T::BranchingTree: return branchingTree(p);
     case T::FracFern: return fern(p);
-    case T::FracMengerSponge: return times(kCube, power(20, count(p, 1)));
+    case T::FracMengerSponge: return times(kCube, power(20, count(p, 1, limits::kSpongeLevels)));
     case T::FracSierpinski: return sierpinski(p);
     case T::FracDragonCurve: return dragonCurve(p);
     case T::StructDiamondLattice:
         // Four bonds per cell, each a strut and an atom.
-        return times(plus(cylinder(6), sphere(8, 6)), saturatingMul(4, cubed(atLeastZero(count(p, 1)))));
+        return times(plus(cylinder(6), sphere(8, 6)), saturatingMul(4, cubed(atLeastZero(count(p, 1, limits::kBlockSide)))));
     case T::StructPipeNetwork: return pipeNetwork(p);
     case T::StructLattice: return lattice(p);
-    case T::ModRepeatDomain:
-        return times(sphere(16, 8),
-                     saturatingMul(saturatingMul(atLeastZero(count(p, 0)), atLeastZero(count(p, 1))), atLeastZero(count(p, 2))));
-    case T::ModSubdivide: return subdivided(kCube, kCubeEdges, count(p, 0));
-    case T::ModArray: return times(sphere(8, 8), atLeastZero(count(p, 0)));
+    case T::ModRepeatDomain: {
+        auto side = [&p](size_t k) { return atLeastZero(count(p, k, limits::kBlockSide)); };
+        return times(sphere(16, 8), saturatingMul(saturatingMul(side(0), side(1)), side(2)));
+    }
+    case T::ModSubdivide: return subdivided(kCube, kCubeEdges, count(p, 0, limits::kSubdivisions));
+    case T::ModArray: return times(sphere(8, 8), atLeastZero(count(p, 0, limits::kSegments)));
     default: return std::nullopt;
     }
 }

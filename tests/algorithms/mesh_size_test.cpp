@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,19 @@ TEST(MeshSizePrediction, EqualsTheBuiltCountsAtTheEdgesOfEachFormula)
         {T::ModSubdivide, {3}},
         {T::ModArray, {0, 1}},
         {T::ModArray, {20, 1}},
+        // Counts past their limits saturate as the generators' reads do.
+        {T::BranchingTree, {1, 2, INFINITY, 30, 2}},
+        {T::BranchingTree, {0.3f, 2, 4, 30, 1e30f}},
+        {T::FracSierpinski, {INFINITY, 2, 0}},
+        {T::FracSierpinski, {1e30f, 2, 1}},
+        {T::FracDragonCurve, {INFINITY, 1, 0.1f}},
+        {T::StructDiamondLattice, {3, INFINITY, 0.1f}},
+        {T::StructPipeNetwork, {8, 2, 0.5f, INFINITY}},
+        {T::StructPipeNetwork, {INFINITY, 2, 0.2f, 2}},
+        {T::StructLattice, {5, 1e30f, 0.1f}},
+        {T::ModRepeatDomain, {INFINITY, 3, 1e30f, 1}},
+        {T::ModSubdivide, {INFINITY}},
+        {T::ModArray, {1e30f, 1}},
     };
     for (const auto& row : rows)
         expectPredictionIsExact(library, row.type, withValues(library, row.type, row.values));
@@ -149,11 +163,12 @@ TEST(MeshBudget, RefusesTheSpongeAtTheSlidersEndFromItsParametersAlone)
     EXPECT_EQ(*four, (MeshSize{3'840'000, 1'920'000}));
     EXPECT_TRUE(meshsize::withinBudget(*four));
 
-    // Past 64 bits the count saturates and is refused all the same.
+    // Past the slider's end the iterations saturate there, as the generator's do,
+    // and are refused all the same.
     params[1].value = 1000;
     const auto huge = meshsize::predicted(T::FracMengerSponge, params);
     ASSERT_TRUE(huge.has_value());
-    EXPECT_EQ(huge->vertices, UINT64_MAX);
+    EXPECT_EQ(*huge, *five);
     EXPECT_FALSE(meshsize::withinBudget(*huge));
 }
 
