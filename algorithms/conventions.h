@@ -65,7 +65,7 @@ inline constexpr int kBlockSide = 12;
 // Seeds of a Voronoi or Delaunay construction, whose cost grows with their square.
 inline constexpr int kSites = 128;
 // Points a sampler lays out; the mesher thins them to a few thousand.
-inline constexpr int kSamples = 1 << 20;
+inline constexpr int kSamples = 1 << 18;
 // Points placed by dart throwing, each candidate tested against those kept near it.
 inline constexpr int kDarts = 8192;
 // Points a tracer iterates or integrates, each of which carries geometry.
