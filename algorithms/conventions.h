@@ -87,6 +87,7 @@ inline constexpr int kCoralDepth = 8;
 inline constexpr int kPipeLevels = 5;
 inline constexpr int kPipeBranches = 16;
 inline constexpr int kSpongeLevels = 5;
+inline constexpr int kAutomatonGenerations = 20;
 inline constexpr int kEvolutionGenerations = 50;
 inline constexpr int kEvolutionPopulation = 20;
 inline constexpr int kEvolutionComplexity = 20; // twice Complexity

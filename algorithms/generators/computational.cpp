@@ -104,7 +104,7 @@ Mesh AlgorithmLibrary::generateReactionDiffusion(const std::vector<AlgorithmPara
 Mesh AlgorithmLibrary::generateCellularAutomata(const std::vector<AlgorithmParameter>& params)
 {
     const int N = std::clamp(count(params, 0), 4, 32);
-    const int G = count(params, 1, limits::kPasses);
+    const int G = count(params, 1, limits::kAutomatonGenerations);
     const int B = count(params, 2);
     const int S = count(params, 3);
     const int h = N / 2;

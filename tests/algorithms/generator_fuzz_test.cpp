@@ -48,12 +48,37 @@ void expectBoundedAndWellFormed(AlgorithmLibrary& library, T type, const std::ve
     EXPECT_LE(m.triangles.size(), kMostTriangles) << what;
 }
 
-// Menger Sponge's Iterations saturate at the slider's maximum, 5, which
-// builds 76.8 million vertices: building that here would only cost time, so
-// SaturationLandsOnTheSliderMaximum checks the count instead.
-bool buildsAHugeMaximum(T type, size_t k, float value)
+// Counts of the generators that grow geometrically, or with a product of
+// counts: their limit is the slider's maximum, so a value past it builds what
+// the maximum builds, which the slider sweep already builds (and which for
+// Menger Sponge is 76.8 million vertices). SaturationLandsOnTheSliderMaximum
+// checks the count they read; building it again here would only cost time.
+struct AtTheMaximum {
+    T type;
+    size_t k;
+    int limit;
+};
+
+const AtTheMaximum kAtTheMaximum[] = {
+    {T::FracMengerSponge, 1, limits::kSpongeLevels},
+    {T::BranchingTree, 2, limits::kTreeDepth},
+    {T::BranchingTree, 4, limits::kTreeBranches},
+    {T::CoralGrowth, 2, limits::kCoralDepth},
+    {T::StructPipeNetwork, 0, limits::kPipeBranches},
+    {T::StructPipeNetwork, 3, limits::kPipeLevels},
+    {T::CellularAutomata, 1, limits::kAutomatonGenerations},
+    {T::CompEvolutionaryShape, 0, limits::kEvolutionGenerations},
+    {T::CompEvolutionaryShape, 1, limits::kEvolutionPopulation},
+    {T::IslamicPattern, 0, limits::kIslamicSymmetry},
+    {T::IslamicPattern, 2, limits::kIslamicLayers},
+};
+
+bool buildsTheMaximum(const AlgorithmParameter& p, T type, size_t k)
 {
-    return type == T::FracMengerSponge && k == 1 && value >= 5.0f;
+    for (const AtTheMaximum& row : kAtTheMaximum)
+        if (row.type == type && row.k == k && p.value >= p.max)
+            return true;
+    return false;
 }
 
 // Two values that together size the mesh: counts that multiply, or a count
@@ -98,11 +123,10 @@ TEST_P(GeneratorFuzz, WildValuesGiveBoundedWellFormedMeshes)
         std::vector<float> values(std::begin(kWild), std::end(kWild));
         values.push_back(defaults[k].max * 10.0f);
         for (float v : values) {
-            if (buildsAHugeMaximum(type, k, v))
-                continue;
             auto params = defaults;
             params[k].value = v;
-            expectBoundedAndWellFormed(library, type, params);
+            if (!buildsTheMaximum(params[k], type, k))
+                expectBoundedAndWellFormed(library, type, params);
         }
     }
     for (const Pair& pair : kPairs) {
@@ -151,24 +175,8 @@ TEST(GeneratorLimits, RunawaysEndWithBoundedResults)
 // slider's maximum builds and no more: its limit is that maximum.
 TEST(GeneratorLimits, SaturationLandsOnTheSliderMaximum)
 {
-    const struct {
-        T type;
-        size_t k;
-        int limit;
-    } rows[] = {
-        {T::FracMengerSponge, 1, limits::kSpongeLevels},
-        {T::BranchingTree, 2, limits::kTreeDepth},
-        {T::BranchingTree, 4, limits::kTreeBranches},
-        {T::CoralGrowth, 2, limits::kCoralDepth},
-        {T::StructPipeNetwork, 0, limits::kPipeBranches},
-        {T::StructPipeNetwork, 3, limits::kPipeLevels},
-        {T::CompEvolutionaryShape, 0, limits::kEvolutionGenerations},
-        {T::CompEvolutionaryShape, 1, limits::kEvolutionPopulation},
-        {T::IslamicPattern, 0, limits::kIslamicSymmetry},
-        {T::IslamicPattern, 2, limits::kIslamicLayers},
-    };
     AlgorithmLibrary library;
-    for (const auto& row : rows) {
+    for (const AtTheMaximum& row : kAtTheMaximum) {
         auto params = library.getAlgorithm(row.type).parameters;
         const int largest = conventions::toInt(params[row.k].max);
         for (float wild : {kInf, 1e30f, params[row.k].max * 10.0f}) {
