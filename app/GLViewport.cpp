@@ -147,6 +147,18 @@ void sizeFor(GLViewport::DrawArray& out, size_t floats, size_t byteLimit)
     out.resize(floats);
 }
 
+// Copies from into to. Storage that cannot hold the copy, or is more than
+// twice what it needs, is given back first, so that the old and the new
+// copy of a large mesh are never held at once.
+template <typename T>
+void copyInto(std::vector<T>& to, const std::vector<T>& from, size_t byteLimit)
+{
+    checkFits(from.size(), sizeof(T), byteLimit);
+    if (from.size() > to.capacity() || to.capacity() / 2 > from.size())
+        std::vector<T>().swap(to);
+    to = from;
+}
+
 // Whether triangle t is drawn; face gets its unnormalised face normal and
 // squared its squared length.
 inline bool keptTriangle(const Vertex* verts, size_t vertexCount, const Triangle& t, Vec3& face, float& squared)
@@ -228,10 +240,8 @@ void GLViewport::setMesh(const Mesh& newMesh)
     outOfMemory = false;
     memoryNotice->hide();
     try {
-        checkFits(newMesh.vertices.size(), sizeof(Vertex), memoryLimit);
-        checkFits(newMesh.triangles.size(), sizeof(Triangle), memoryLimit);
-        mesh.vertices = newMesh.vertices;
-        mesh.triangles = newMesh.triangles;
+        copyInto(mesh.vertices, newMesh.vertices, memoryLimit);
+        copyInto(mesh.triangles, newMesh.triangles, memoryLimit);
         mesh.name = newMesh.name;
     } catch (const std::bad_alloc&) {
         // No copy to draw from: show nothing rather than part of a mesh.

@@ -439,17 +439,20 @@ TEST(ViewportVertexData, MatchesTheReferenceBuilderBitForBit)
     }
 }
 
+// A strip of the given number of triangles over triangles + 2 vertices.
+Mesh strip(uint32_t triangles)
+{
+    std::vector<Vec3> points;
+    std::vector<Triangle> tris;
+    for (uint32_t i = 0; i < triangles + 2; ++i)
+        points.emplace_back(static_cast<float>(i / 2), static_cast<float>(i % 2), 0.0f);
+    for (uint32_t i = 0; i < triangles; ++i)
+        tris.push_back({i, i + 1, i + 2});
+    return soup(points, {{0, 0, 1}}, tris);
+}
+
 TEST(ViewportVertexData, ReusesItsStorageAndGivesBackWhatAMuchSmallerMeshLeaves)
 {
-    const auto strip = [](uint32_t triangles) {
-        std::vector<Vec3> points;
-        std::vector<Triangle> tris;
-        for (uint32_t i = 0; i < triangles + 2; ++i)
-            points.emplace_back(static_cast<float>(i / 2), static_cast<float>(i % 2), 0.0f);
-        for (uint32_t i = 0; i < triangles; ++i)
-            tris.push_back({i, i + 1, i + 2});
-        return soup(points, {{0, 0, 1}}, tris);
-    };
     constexpr size_t perTriangle = 3 * GLViewport::floatsPerCorner;
     GLViewport::DrawArray data;
     GLViewport::buildVertexData(strip(1000), data);
@@ -580,6 +583,25 @@ TEST(ViewportCamera, FrameAllSetsZoomFromTheBoundingBoxDiagonal)
     empty.zoom = 33.0f;
     empty.frameAll();
     EXPECT_EQ(empty.zoom, 33.0f) << "an empty mesh leaves the camera alone";
+}
+
+TEST(ViewportState, SetMeshReusesTheCopysStorageAndGivesBackWhatAMuchSmallerMeshLeaves)
+{
+    GLViewport vp;
+    vp.setMesh(strip(1000));
+    const Vertex* vertices = vp.mesh.vertices.data();
+    const Triangle* triangles = vp.mesh.triangles.data();
+    vp.setMesh(strip(600));
+    EXPECT_EQ(vp.mesh.vertices.data(), vertices);
+    EXPECT_EQ(vp.mesh.triangles.data(), triangles);
+    EXPECT_EQ(vp.mesh.triangles.size(), 600u);
+
+    vp.setMesh(strip(1));
+    EXPECT_EQ(vp.mesh.vertices.capacity(), 3u);
+    EXPECT_EQ(vp.mesh.triangles.capacity(), 1u);
+    vp.setMesh(strip(1500));
+    EXPECT_EQ(vp.mesh.vertices.capacity(), 1502u) << "growing takes what is needed, no more";
+    EXPECT_EQ(vp.mesh.triangles, strip(1500).triangles);
 }
 
 TEST(ViewportCamera, SetMeshCopiesAndFramesOnlyWhenAsked)
