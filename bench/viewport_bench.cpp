@@ -35,6 +35,16 @@ Mesh wavyGrid(int cells)
     return mesh;
 }
 
+// Built once per size: benchmark functions run several times.
+const Mesh& grid(int64_t cells)
+{
+    static std::map<int64_t, Mesh> meshes;
+    auto found = meshes.find(cells);
+    if (found == meshes.end())
+        found = meshes.emplace(cells, wavyGrid(static_cast<int>(cells))).first;
+    return found->second;
+}
+
 constexpr int kMillion = 708;        // about one million triangles
 constexpr int kTwentyMillion = 3163; // about twenty million triangles
 
@@ -54,7 +64,7 @@ void report(benchmark::State& state, const Mesh& mesh)
 // first build that touches its pages runs before the timing.
 void BM_RebuildDrawArray(benchmark::State& state)
 {
-    const Mesh mesh = wavyGrid(static_cast<int>(state.range(0)));
+    const Mesh& mesh = grid(state.range(0));
     GLViewport::DrawArray data;
     GLViewport::buildVertexData(mesh, data);
     for (auto _ : state) {
@@ -69,7 +79,7 @@ BENCHMARK(BM_RebuildDrawArray)->Arg(kMillion)->Arg(kTwentyMillion)->Unit(benchma
 // The first build for a larger mesh: fresh storage, every page touched anew.
 void BM_RebuildDrawArrayFresh(benchmark::State& state)
 {
-    const Mesh mesh = wavyGrid(static_cast<int>(state.range(0)));
+    const Mesh& mesh = grid(state.range(0));
     for (auto _ : state) {
         GLViewport::DrawArray data;
         GLViewport::buildVertexData(mesh, data);
@@ -83,7 +93,7 @@ BENCHMARK(BM_RebuildDrawArrayFresh)->Arg(kMillion)->Arg(kTwentyMillion)->Unit(be
 // The builder it replaced, on the same mesh, reused and fresh.
 void BM_RebuildDrawArrayOld(benchmark::State& state)
 {
-    const Mesh mesh = wavyGrid(static_cast<int>(state.range(0)));
+    const Mesh& mesh = grid(state.range(0));
     std::vector<float> data;
     reference::buildVertexData(mesh, data);
     for (auto _ : state) {
@@ -97,7 +107,7 @@ BENCHMARK(BM_RebuildDrawArrayOld)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildDrawArrayOldFresh(benchmark::State& state)
 {
-    const Mesh mesh = wavyGrid(static_cast<int>(state.range(0)));
+    const Mesh& mesh = grid(state.range(0));
     for (auto _ : state) {
         std::vector<float> data;
         reference::buildVertexData(mesh, data);
@@ -111,7 +121,7 @@ BENCHMARK(BM_RebuildDrawArrayOldFresh)->Arg(kMillion)->Unit(benchmark::kMillisec
 // The floor: copying as many bytes as the rebuild writes.
 void BM_CopySameBytes(benchmark::State& state)
 {
-    const Mesh mesh = wavyGrid(static_cast<int>(state.range(0)));
+    const Mesh& mesh = grid(state.range(0));
     const size_t floats = drawArrayBytes(mesh) / sizeof(float);
     const std::vector<float> source(floats, 1.0f);
     std::vector<float> target(floats);
@@ -127,7 +137,7 @@ BENCHMARK(BM_CopySameBytes)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 // The vertex markers of the mode that shows vertices, rebuilt in place.
 void BM_RebuildMarkers(benchmark::State& state)
 {
-    const Mesh mesh = wavyGrid(static_cast<int>(state.range(0)));
+    const Mesh& mesh = grid(state.range(0));
     GLViewport::DrawArray data;
     GLViewport::buildMarkerData(mesh, data);
     for (auto _ : state) {
