@@ -53,70 +53,65 @@ size_t drawArrayBytes(const Mesh& mesh)
     return mesh.triangles.size() * 3 * GLViewport::floatsPerCorner * sizeof(float);
 }
 
-void report(benchmark::State& state, const Mesh& mesh)
+// Triangles read and bytes written per second.
+void report(benchmark::State& state, const Mesh& mesh, size_t bytes)
 {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mesh.triangles.size()));
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(drawArrayBytes(mesh)));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
 
-// Rebuilding the draw array, as after every new mesh of the same size; the
-// array keeps its storage between rebuilds, as the viewport's does, so the
-// first build that touches its pages runs before the timing.
-void BM_RebuildDrawArray(benchmark::State& state)
+// What is rebuilt: the draw array, by the viewport's builder and by the
+// builder it replaced, and the vertex markers of the mode that shows them.
+struct DrawArray {
+    using Array = GLViewport::DrawArray;
+    static void build(const Mesh& mesh, Array& out) { GLViewport::buildVertexData(mesh, out); }
+};
+struct ReplacedDrawArray {
+    using Array = std::vector<float>;
+    static void build(const Mesh& mesh, Array& out) { reference::buildVertexData(mesh, out); }
+};
+struct Markers {
+    using Array = GLViewport::DrawArray;
+    static void build(const Mesh& mesh, Array& out) { GLViewport::buildMarkerData(mesh, out); }
+};
+
+// Rebuilding for every new mesh of the same size: the array keeps its
+// storage between rebuilds, as the viewport's does, so the first build,
+// which touches every page, runs before the timing.
+template <typename Built>
+void BM_Rebuild(benchmark::State& state)
 {
     const Mesh& mesh = grid(state.range(0));
-    GLViewport::DrawArray data;
-    GLViewport::buildVertexData(mesh, data);
+    typename Built::Array data;
+    Built::build(mesh, data);
     for (auto _ : state) {
-        GLViewport::buildVertexData(mesh, data);
+        Built::build(mesh, data);
         benchmark::DoNotOptimize(data.data());
         benchmark::ClobberMemory();
     }
-    report(state, mesh);
+    report(state, mesh, data.size() * sizeof(float));
 }
-BENCHMARK(BM_RebuildDrawArray)->Arg(kMillion)->Arg(kTwentyMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Rebuild, DrawArray)->Arg(kMillion)->Arg(kTwentyMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Rebuild, ReplacedDrawArray)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Rebuild, Markers)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
 // The first build for a larger mesh: fresh storage, every page touched anew.
-void BM_RebuildDrawArrayFresh(benchmark::State& state)
+template <typename Built>
+void BM_RebuildFresh(benchmark::State& state)
 {
     const Mesh& mesh = grid(state.range(0));
+    size_t bytes = 0;
     for (auto _ : state) {
-        GLViewport::DrawArray data;
-        GLViewport::buildVertexData(mesh, data);
+        typename Built::Array data;
+        Built::build(mesh, data);
+        bytes = data.size() * sizeof(float);
         benchmark::DoNotOptimize(data.data());
         benchmark::ClobberMemory();
     }
-    report(state, mesh);
+    report(state, mesh, bytes);
 }
-BENCHMARK(BM_RebuildDrawArrayFresh)->Arg(kMillion)->Arg(kTwentyMillion)->Unit(benchmark::kMillisecond);
-
-// The builder it replaced, on the same mesh, reused and fresh.
-void BM_RebuildDrawArrayOld(benchmark::State& state)
-{
-    const Mesh& mesh = grid(state.range(0));
-    std::vector<float> data;
-    reference::buildVertexData(mesh, data);
-    for (auto _ : state) {
-        reference::buildVertexData(mesh, data);
-        benchmark::DoNotOptimize(data.data());
-        benchmark::ClobberMemory();
-    }
-    report(state, mesh);
-}
-BENCHMARK(BM_RebuildDrawArrayOld)->Arg(kMillion)->Unit(benchmark::kMillisecond);
-
-void BM_RebuildDrawArrayOldFresh(benchmark::State& state)
-{
-    const Mesh& mesh = grid(state.range(0));
-    for (auto _ : state) {
-        std::vector<float> data;
-        reference::buildVertexData(mesh, data);
-        benchmark::DoNotOptimize(data.data());
-        benchmark::ClobberMemory();
-    }
-    report(state, mesh);
-}
-BENCHMARK(BM_RebuildDrawArrayOldFresh)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RebuildFresh, DrawArray)->Arg(kMillion)->Arg(kTwentyMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RebuildFresh, ReplacedDrawArray)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
 // The floor: copying as many bytes as the rebuild writes.
 void BM_CopySameBytes(benchmark::State& state)
@@ -130,23 +125,8 @@ void BM_CopySameBytes(benchmark::State& state)
         benchmark::DoNotOptimize(target.data());
         benchmark::ClobberMemory();
     }
-    report(state, mesh);
+    report(state, mesh, floats * sizeof(float));
 }
 BENCHMARK(BM_CopySameBytes)->Arg(kMillion)->Unit(benchmark::kMillisecond);
-
-// The vertex markers of the mode that shows vertices, rebuilt in place.
-void BM_RebuildMarkers(benchmark::State& state)
-{
-    const Mesh& mesh = grid(state.range(0));
-    GLViewport::DrawArray data;
-    GLViewport::buildMarkerData(mesh, data);
-    for (auto _ : state) {
-        GLViewport::buildMarkerData(mesh, data);
-        benchmark::DoNotOptimize(data.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mesh.vertices.size()));
-}
-BENCHMARK(BM_RebuildMarkers)->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
 } // namespace
