@@ -55,7 +55,7 @@ public:
     }
 
     // Index of the midpoint of (u, w), numbered in order of first request.
-    uint32_t operator()(uint32_t u, uint32_t w)
+    [[gnu::always_inline]] uint32_t operator()(uint32_t u, uint32_t w)
     {
         const uint32_t lo = std::min(u, w), hi = std::max(u, w);
         Bucket& b = buckets_[lo];
@@ -90,7 +90,7 @@ private:
         uint32_t mid;
     };
 
-    uint32_t add(uint32_t u, uint32_t w)
+    [[gnu::noinline]] uint32_t add(uint32_t u, uint32_t w)
     {
         const auto mid = static_cast<uint32_t>(firstNew_ + created_.size());
         created_.emplace_back(u, w);
