@@ -46,73 +46,110 @@ constexpr double kUnit = 0x1p-53; // unit roundoff of double
 // over a hundred times.
 constexpr double kTanhGap = 1e-13;
 
-// Eight doubles side by side: the quick pass runs eight grid points at once,
-// in whatever vector registers the target has.
-using Lanes = double __attribute__((vector_size(64)));
-using LaneBits = std::int64_t __attribute__((vector_size(64)));
+// The quick pass runs eight grid points at once, each layer's values stored
+// neuron by neuron, the points side by side. It works on vectors V of
+// doubles (B their integer twin) as wide as the processor's registers: two,
+// four or all eight points at a time. Every lane does the same IEEE
+// operations whatever the width, so all give the same bits.
 constexpr size_t kLanes = 8;
 
-void loadLanes(Lanes& v, const double* from) { std::memcpy(&v, from, sizeof v); }
-void storeLanes(double* to, const Lanes& v) { std::memcpy(to, &v, sizeof v); }
-
-// tanh of eight values in place: tanh x = 1 - 2 / (e^2|x| + 1), with
+// tanh of every lane of x in place: tanh x = 1 - 2 / (e^2|x| + 1), with
 // e^z = 2^k e^r, |r| <= ln 2 / 2, and e^r from its Taylor series to r^13
 // (remainder below 1e-17), summed in Estrin's order.
-void quickTanh(double* values)
+template <class V, class B>
+[[gnu::always_inline]] inline void quickTanh(V& x)
 {
-    Lanes x;
-    loadLanes(x, values);
-    const LaneBits signBit = LaneBits{} + std::numeric_limits<std::int64_t>::min();
-    const LaneBits sign = __builtin_bit_cast(LaneBits, x) & signBit;
-    const LaneBits magnitude = __builtin_bit_cast(LaneBits, x) & ~signBit;
-    Lanes z = __builtin_bit_cast(Lanes, magnitude) * 2.0;
+    const B signBit = B{} + std::numeric_limits<std::int64_t>::min();
+    const B sign = __builtin_bit_cast(B, x) & signBit;
+    const B magnitude = __builtin_bit_cast(B, x) & ~signBit;
+    V z = __builtin_bit_cast(V, magnitude) * 2.0;
     // Beyond 19, 1 - tanh < 1e-16: 2|x| stops at 38. NaN stays NaN.
-    z = z > 38.0 ? Lanes{} + 38.0 : z;
+    z = z > 38.0 ? V{} + 38.0 : z;
     constexpr double kRound = 0x1.8p52; // adding and taking it away rounds to an integer
-    const Lanes rounded = z * 1.4426950408889634 + kRound;
-    const Lanes k = rounded - kRound;
+    const V rounded = z * 1.4426950408889634 + kRound;
+    const V k = rounded - kRound;
     // ln 2 in two parts, the first short enough that k times it is exact.
-    const Lanes r = (z - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
-    const Lanes r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
-    const Lanes p01 = 1.0 + r, p23 = 1.0 / 2.0 + r * (1.0 / 6.0), p45 = 1.0 / 24.0 + r * (1.0 / 120.0),
-                p67 = 1.0 / 720.0 + r * (1.0 / 5040.0), p89 = 1.0 / 40320.0 + r * (1.0 / 362880.0),
-                p1011 = 1.0 / 3628800.0 + r * (1.0 / 39916800.0),
-                p1213 = 1.0 / 479001600.0 + r * (1.0 / 6227020800.0);
-    const Lanes low = (p01 + r2 * p23) + r4 * (p45 + r2 * p67);
-    const Lanes high = (p89 + r2 * p1011) + r4 * p1213;
-    const Lanes p = low + r8 * high;
+    const V r = (z - k * 6.93147180369123816490e-01) - k * 1.90821492927058770002e-10;
+    const V r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+    const V p01 = 1.0 + r, p23 = 1.0 / 2.0 + r * (1.0 / 6.0), p45 = 1.0 / 24.0 + r * (1.0 / 120.0),
+            p67 = 1.0 / 720.0 + r * (1.0 / 5040.0), p89 = 1.0 / 40320.0 + r * (1.0 / 362880.0),
+            p1011 = 1.0 / 3628800.0 + r * (1.0 / 39916800.0), p1213 = 1.0 / 479001600.0 + r * (1.0 / 6227020800.0);
+    const V low = (p01 + r2 * p23) + r4 * (p45 + r2 * p67);
+    const V high = (p89 + r2 * p1011) + r4 * p1213;
+    const V p = low + r8 * high;
     // 2^k from k in the low bits of `rounded`.
-    const LaneBits scale = (__builtin_bit_cast(LaneBits, rounded) - std::bit_cast<std::int64_t>(kRound) + 1023)
-                           << 52;
-    const Lanes e = p * __builtin_bit_cast(Lanes, scale);
-    const Lanes t = 1.0 - 2.0 / (e + 1.0);
-    const LaneBits signedT = __builtin_bit_cast(LaneBits, t) | sign;
-    storeLanes(values, __builtin_bit_cast(Lanes, signedT));
+    const B scale = (__builtin_bit_cast(B, rounded) - std::bit_cast<std::int64_t>(kRound) + 1023) << 52;
+    const V e = p * __builtin_bit_cast(V, scale);
+    const V t = 1.0 - 2.0 / (e + 1.0);
+    x = __builtin_bit_cast(V, __builtin_bit_cast(B, t) | sign);
 }
 
 // forward with quickTanh over kLanes points, their inputs in `layer` (4
 // values each, the points side by side); returns the buffer that holds the
-// outputs.
-double* quickPass(const NeuralNetwork& net, double* layer, double* next)
+// outputs. Each group of lanes goes through every layer on its own, so the
+// buffers' parity at the end is the same for all of them.
+template <class V, class B>
+[[gnu::always_inline]] inline double* quickPassOf(const NeuralNetwork& net, double* layerStart, double* nextStart)
 {
-    size_t width = 4;
-    for (size_t l = 0; l < net.weights.size(); ++l) {
-        const auto rows = static_cast<size_t>(net.layerSizes[l + 1]);
-        for (size_t j = 0; j < rows; ++j) {
-            const std::vector<double>& row = net.weights[l][j];
-            Lanes sum = Lanes{} + net.biases[l][j];
-            for (size_t k = 0; k < std::min(row.size(), width); ++k) {
-                Lanes in;
-                loadLanes(in, layer + k * kLanes);
-                sum += in * row[k];
+    constexpr size_t width = sizeof(V) / sizeof(double);
+    double* result = layerStart;
+    for (size_t group = 0; group < kLanes; group += width) {
+        double* layer = layerStart;
+        double* next = nextStart;
+        size_t inputs = 4;
+        for (size_t l = 0; l < net.weights.size(); ++l) {
+            const auto rows = static_cast<size_t>(net.layerSizes[l + 1]);
+            for (size_t j = 0; j < rows; ++j) {
+                const std::vector<double>& row = net.weights[l][j];
+                V sum = V{} + net.biases[l][j];
+                for (size_t k = 0; k < std::min(row.size(), inputs); ++k) {
+                    V in;
+                    std::memcpy(&in, layer + k * kLanes + group, sizeof in);
+                    sum += in * row[k];
+                }
+                quickTanh<V, B>(sum);
+                std::memcpy(next + j * kLanes + group, &sum, sizeof sum);
             }
-            storeLanes(next + j * kLanes, sum);
-            quickTanh(next + j * kLanes);
+            std::swap(layer, next);
+            inputs = rows;
         }
-        std::swap(layer, next);
-        width = rows;
+        result = layer;
     }
-    return layer;
+    return result;
+}
+
+using Pair = double __attribute__((vector_size(16)));
+using PairBits = std::int64_t __attribute__((vector_size(16)));
+using Quad = double __attribute__((vector_size(32)));
+using QuadBits = std::int64_t __attribute__((vector_size(32)));
+using Octet = double __attribute__((vector_size(64)));
+using OctetBits = std::int64_t __attribute__((vector_size(64)));
+
+double* quickPassPairs(const NeuralNetwork& net, double* layer, double* next)
+{
+    return quickPassOf<Pair, PairBits>(net, layer, next);
+}
+
+[[gnu::target("avx2")]] double* quickPassQuads(const NeuralNetwork& net, double* layer, double* next)
+{
+    return quickPassOf<Quad, QuadBits>(net, layer, next);
+}
+
+[[gnu::target("avx512f")]] double* quickPassOctets(const NeuralNetwork& net, double* layer, double* next)
+{
+    return quickPassOf<Octet, OctetBits>(net, layer, next);
+}
+
+// `lanes` points at a time where the processor can, else the widest it can.
+double* quickPass(const NeuralNetwork& net, double* layer, double* next, int lanes)
+{
+    static const bool octets = __builtin_cpu_supports("avx512f");
+    static const bool quads = __builtin_cpu_supports("avx2");
+    if (octets && (lanes == 0 || lanes == 8))
+        return quickPassOctets(net, layer, next);
+    if (quads && (lanes == 0 || lanes >= 4))
+        return quickPassQuads(net, layer, next);
+    return quickPassPairs(net, layer, next);
 }
 
 // Largest distance between an output of the quick pass and the library's,
@@ -222,7 +259,7 @@ void CPPNHyperNEAT::gridPositions(const GridInputs& inputs, std::vector<Vec3>& p
         for (size_t k = 0; k < 4; ++k)
             for (size_t p = 0; p < kLanes; ++p)
                 layer[k * kLanes + p] = p < count ? inputs[first + p][k] : 0.0;
-        layer = quickPass(network, layer, next);
+        layer = quickPass(network, layer, next, work.lanes);
 
         for (size_t p = 0; p < count; ++p) {
             const auto& in = inputs[first + p];

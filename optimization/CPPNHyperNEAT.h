@@ -32,6 +32,9 @@ public:
     struct GridWork {
         NeuralNetwork::Workspace exact;
         std::vector<double> layer, next;
+        // Points the quick pass takes at a time: 0 for the widest this
+        // processor has; 2, 4 or 8 to compare the widths, which agree bit for bit.
+        int lanes = 0;
     };
     // The vertex positions generateMesh gives for the grid of `inputs`, and
     // nothing else; `positions` and `work` are reused.

@@ -162,13 +162,21 @@ TEST(CPPNHyperNEAT, MeshAndGridPositionsMatchTheLiteralSampling)
                 const Mesh mesh = cppn.generateMesh(n);
                 EXPECT_TRUE(meshchecks::sameMesh(mesh, literal::cppnMesh(cppn, n), meshchecks::Everything));
 
-                std::vector<Vec3> positions{Vec3(9, 9, 9)}; // stale contents are replaced
-                CPPNHyperNEAT::GridWork work;
-                cppn.gridPositions(CPPNHyperNEAT::gridInputs(n), positions, work);
-                Mesh grid;
-                for (const Vec3& p : positions)
-                    grid.vertices.emplace_back(p);
-                EXPECT_TRUE(meshchecks::sameMesh(grid, mesh, meshchecks::Positions));
+                // Every width of the quick pass this processor has.
+                for (const int lanes : {2, 4, 8}) {
+                    if ((lanes == 4 && !__builtin_cpu_supports("avx2")) ||
+                        (lanes == 8 && !__builtin_cpu_supports("avx512f")))
+                        continue;
+                    SCOPED_TRACE(std::to_string(lanes) + " lanes");
+                    std::vector<Vec3> positions{Vec3(9, 9, 9)}; // stale contents are replaced
+                    CPPNHyperNEAT::GridWork work;
+                    work.lanes = lanes;
+                    cppn.gridPositions(CPPNHyperNEAT::gridInputs(n), positions, work);
+                    Mesh grid;
+                    for (const Vec3& p : positions)
+                        grid.vertices.emplace_back(p);
+                    EXPECT_TRUE(meshchecks::sameMesh(grid, mesh, meshchecks::Positions));
+                }
             }
         }
     }
