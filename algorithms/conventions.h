@@ -8,6 +8,7 @@
 #include "algorithms/AlgorithmParameter.h"
 #include "geometry/Angles.h"
 #include "geometry/Conversions.h"
+#include "geometry/GridTriangles.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/RandomDraws.h"
@@ -116,19 +117,7 @@ inline int count(const std::vector<AlgorithmParameter>& params, size_t k, int li
 
 // ---- grid triangulations -------------------------------------------------
 
-// Row-major (A+1) x (B+1) vertices starting at `base`: per cell
-// (a, a+W, a+1) then (a+1, a+W, a+W+1), W = B+1.
-inline void gridTrianglesA(Mesh& mesh, int rows, int cols, uint32_t base = 0)
-{
-    const auto W = static_cast<uint32_t>(cols + 1);
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) {
-            const uint32_t a = base + static_cast<uint32_t>(i) * W + static_cast<uint32_t>(j);
-            mesh.triangles.push_back({a, a + W, a + 1});
-            mesh.triangles.push_back({a + 1, a + W, a + W + 1});
-        }
-    }
-}
+// The row-major (A+1) x (B+1) grid is the kernel's appendGridTriangles.
 
 // Row-major n x n vertices starting at `base`: per cell
 // (k, k+n, k+n+1) then (k, k+n+1, k+1).

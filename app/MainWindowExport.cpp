@@ -4,6 +4,7 @@
 #include "app/GLViewport.h"
 #include "export/FBXExporter.h"
 #include "export/MeshExporter.h"
+#include "geometry/GridTriangles.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -52,14 +53,7 @@ Mesh heightField(const QImage& image)
         }
     }
     // indices
-    const auto W = static_cast<uint32_t>(w);
-    for (int j = 0; j + 1 < h; ++j) {
-        for (int k = 0; k + 1 < w; ++k) {
-            const uint32_t i = static_cast<uint32_t>(j) * W + static_cast<uint32_t>(k);
-            mesh.triangles.push_back({i, i + W, i + 1});
-            mesh.triangles.push_back({i + 1, i + W, i + W + 1});
-        }
-    }
+    appendGridTriangles(mesh, h - 1, w - 1);
     mesh.computeNormals();
     return mesh;
 }

@@ -3,6 +3,7 @@
 // same file path (temporary file, then rename).
 #include "export/MeshExporter.h"
 #include "export/WriteFile.h"
+#include "geometry/GridTriangles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,12 +35,7 @@ const Mesh& millionTriangles()
                 v.uv[1] = static_cast<float>(j) / (n - 1);
                 m.vertices.push_back(v);
             }
-        for (uint32_t i = 0; i + 1 < n; ++i)
-            for (uint32_t j = 0; j + 1 < n; ++j) {
-                const uint32_t a = i * n + j;
-                m.triangles.push_back({a, a + n, a + 1});
-                m.triangles.push_back({a + 1, a + n, a + n + 1});
-            }
+        appendGridTriangles(m, n - 1, n - 1);
         return m;
     }();
     return mesh;

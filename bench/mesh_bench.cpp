@@ -1,3 +1,4 @@
+#include "geometry/GridTriangles.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshGenerator.h"
 #include "tests/geometry/LiteralSubdivide.h"
@@ -13,13 +14,7 @@ Mesh gridMesh(int cells)
     for (int i = 0; i <= cells; ++i)
         for (int j = 0; j <= cells; ++j)
             mesh.vertices.emplace_back(Vec3(static_cast<float>(i), std::sin(0.1f * i * j), static_cast<float>(j)));
-    const auto W = static_cast<uint32_t>(cells + 1);
-    for (int i = 0; i < cells; ++i)
-        for (int j = 0; j < cells; ++j) {
-            const uint32_t a = static_cast<uint32_t>(i) * W + static_cast<uint32_t>(j);
-            mesh.triangles.push_back({a, a + W, a + 1});
-            mesh.triangles.push_back({a + 1, a + W, a + W + 1});
-        }
+    appendGridTriangles(mesh, cells, cells);
     return mesh;
 }
 

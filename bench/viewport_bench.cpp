@@ -1,4 +1,5 @@
 #include "app/GLViewport.h"
+#include "geometry/GridTriangles.h"
 #include "geometry/Mesh.h"
 #include "tests/support/ReferenceDrawArray.h"
 
@@ -25,13 +26,7 @@ Mesh wavyGrid(int cells)
             v.color = Vec3(x / static_cast<float>(cells), 0.5f, z / static_cast<float>(cells));
             mesh.vertices.push_back(v);
         }
-    const auto w = static_cast<uint32_t>(cells + 1);
-    for (int i = 0; i < cells; ++i)
-        for (int j = 0; j < cells; ++j) {
-            const uint32_t a = static_cast<uint32_t>(i) * w + static_cast<uint32_t>(j);
-            mesh.triangles.push_back({a, a + w, a + 1});
-            mesh.triangles.push_back({a + 1, a + w, a + w + 1});
-        }
+    appendGridTriangles(mesh, cells, cells);
     return mesh;
 }
 

@@ -1,5 +1,7 @@
 #include "geometry/ImageToSurface.h"
 
+#include "geometry/GridTriangles.h"
+
 Mesh ImageToSurface::generateFromGrayscale(const std::vector<std::vector<float>>& image, float heightScale)
 {
     Mesh mesh;
@@ -19,14 +21,7 @@ Mesh ImageToSurface::generateFromGrayscale(const std::vector<std::vector<float>>
                                             (static_cast<float>(i) / static_cast<float>(h)) * 10.0f - 5.0f));
         }
     }
-    for (int i = 0; i + 1 < h; ++i) {
-        for (int j = 0; j + 1 < w; ++j) {
-            const auto a = static_cast<uint32_t>(i * w + j);
-            const auto uw = static_cast<uint32_t>(w);
-            mesh.triangles.push_back({a, a + uw, a + 1});
-            mesh.triangles.push_back({a + 1, a + uw, a + uw + 1});
-        }
-    }
+    appendGridTriangles(mesh, h - 1, w - 1);
     mesh.computeNormals();
     return mesh;
 }

@@ -1,5 +1,6 @@
 #include "geometry/PatternGenerator.h"
 
+#include "geometry/GridTriangles.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/RandomDraws.h"
 #include "geometry/Steps.h"
@@ -191,15 +192,7 @@ Mesh PatternGenerator::createPerlinNoiseSurface(int resolution, float scale, flo
     }
 
     // indices
-    const int W = resolution + 1;
-    for (int i = 0; i < resolution; ++i) {
-        for (int j = 0; j < resolution; ++j) {
-            const auto a = static_cast<uint32_t>(i * W + j);
-            const auto w = static_cast<uint32_t>(W);
-            mesh.triangles.push_back({a, a + w, a + 1});
-            mesh.triangles.push_back({a + 1, a + w, a + w + 1});
-        }
-    }
+    appendGridTriangles(mesh, resolution, resolution);
 
     mesh.computeNormals();
     return mesh;

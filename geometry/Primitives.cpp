@@ -1,6 +1,7 @@
 #include "geometry/MeshGenerator.h"
 
 #include "geometry/Angles.h"
+#include "geometry/GridTriangles.h"
 #include "geometry/Parts.h"
 #include "geometry/Steps.h"
 
@@ -23,19 +24,6 @@ Vec3 normalisedOrZero(const Vec3& v)
 {
     const float len = v.length();
     return len > 0.0f ? Vec3(v.x / len, v.y / len, v.z / len) : Vec3(0.0f, 0.0f, 0.0f);
-}
-
-// Row-major rows of W vertices: per cell (a, a+W, a+1) then (a+1, a+W, a+W+1).
-void gridOrder(Mesh& mesh, int rows, int cols, int W)
-{
-    for (int i = 0; i < rows; ++i) {
-        for (int j = 0; j < cols; ++j) {
-            const uint32_t a = idx(i * W + j);
-            const uint32_t w = idx(W);
-            mesh.triangles.push_back({a, a + w, a + 1});
-            mesh.triangles.push_back({a + 1, a + w, a + w + 1});
-        }
-    }
 }
 
 // Closed rings of k vertices starting at c and d.
@@ -83,7 +71,7 @@ Mesh MeshGenerator::createSphere(float radius, int segments, int rings)
             mesh.vertices.push_back(v);
         }
     }
-    gridOrder(mesh, rings, segments, segments + 1);
+    appendGridTriangles(mesh, rings, segments);
     return mesh;
 }
 
@@ -102,7 +90,7 @@ Mesh MeshGenerator::createTorus(float majorRadius, float minorRadius, int majorS
             mesh.vertices.emplace_back(p, normalisedOrZero(p - centre));
         }
     }
-    gridOrder(mesh, majorSegments, minorSegments, minorSegments + 1);
+    appendGridTriangles(mesh, majorSegments, minorSegments);
     return mesh;
 }
 
@@ -167,7 +155,7 @@ Mesh MeshGenerator::createPlane(float width, float depth, int segmentsX, int seg
             mesh.vertices.push_back(vertex);
         }
     }
-    gridOrder(mesh, segmentsZ, segmentsX, segmentsX + 1);
+    appendGridTriangles(mesh, segmentsZ, segmentsX);
     return mesh;
 }
 
@@ -458,7 +446,7 @@ Mesh MeshGenerator::createKleinBottle(int segments)
                                             (r * std::sin(v)) / 10.0f));
         }
     }
-    gridOrder(mesh, n, n, n + 1);
+    appendGridTriangles(mesh, n, n);
     mesh.computeNormals();
     return mesh;
 }

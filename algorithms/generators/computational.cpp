@@ -93,7 +93,7 @@ Mesh AlgorithmLibrary::generateReactionDiffusion(const std::vector<AlgorithmPara
             mesh.vertices.emplace_back(
                 Vec3(static_cast<float>(r) - half, 2.0f * grid[r][c], static_cast<float>(c) - half));
     // indices
-    gridTrianglesA(mesh, N - 1, N - 1);
+    appendGridTriangles(mesh, N - 1, N - 1);
     mesh.computeNormals();
     return mesh;
 }

@@ -346,7 +346,7 @@ Mesh AlgorithmLibrary::generateFracMountain(const Params& params)
     for (int i = 0; i <= N; ++i)
         for (int j = 0; j <= N; ++j)
             mesh.vertices.emplace_back(Vec3((static_cast<float>(j) - o) * cell, at(i, j), (static_cast<float>(i) - o) * cell));
-    gridTrianglesA(mesh, N, N);
+    appendGridTriangles(mesh, N, N);
     mesh.computeNormals();
     return mesh;
 }

@@ -197,7 +197,7 @@ Mesh AlgorithmLibrary::generateHyperbolicParaboloid(const std::vector<AlgorithmP
             }
         }
         // indices
-        gridTrianglesA(mesh, n, n);
+        appendGridTriangles(mesh, n, n);
     }
     mesh.computeNormals();
     return mesh;
@@ -249,7 +249,7 @@ Mesh AlgorithmLibrary::generateMinHelicoid(const std::vector<AlgorithmParameter>
         }
         // indices
         if (m >= 1)
-            gridTrianglesA(mesh, n, m);
+            appendGridTriangles(mesh, n, m);
     }
     mesh.computeNormals();
     return mesh;
@@ -274,7 +274,7 @@ Mesh AlgorithmLibrary::generateMinCatenoid(const std::vector<AlgorithmParameter>
             }
         }
         // indices
-        gridTrianglesA(mesh, n, n);
+        appendGridTriangles(mesh, n, n);
     }
     mesh.computeNormals();
     return mesh;
@@ -298,7 +298,7 @@ Mesh AlgorithmLibrary::generateMinEnneper(const std::vector<AlgorithmParameter>&
             }
         }
         // indices
-        gridTrianglesA(mesh, n, n);
+        appendGridTriangles(mesh, n, n);
     }
     mesh.computeNormals();
     return mesh;

@@ -95,7 +95,7 @@ Mesh AlgorithmLibrary::generateShellStructure(const Params& params)
             }
         }
         // indices
-        gridTrianglesA(mesh, N, 16);
+        appendGridTriangles(mesh, N, 16);
     }
     mesh.computeNormals();
     return mesh;
@@ -142,7 +142,7 @@ Mesh AlgorithmLibrary::generateFlowerPetals(const Params& params)
             }
         }
         // indices
-        gridTrianglesA(petal, 10, 6);
+        appendGridTriangles(petal, 10, 6);
         append(mesh, petal);
     }
     mesh.computeNormals();
@@ -260,7 +260,7 @@ Mesh AlgorithmLibrary::generateLeafVenation(const Params& params)
         }
     }
     // indices
-    gridTrianglesA(mesh, 30, 30);
+    appendGridTriangles(mesh, 30, 30);
 
     // Veins run just above the dome's peak.
     const float v = 0.02f * V;

@@ -85,7 +85,7 @@ Mesh AlgorithmLibrary::generateTwistedTorus(const Params& params)
         }
         // indices
         if (N >= 2)
-            conventions::gridTrianglesA(mesh, N, M);
+            appendGridTriangles(mesh, N, M);
     }
     mesh.computeNormals();
     return mesh;
@@ -111,7 +111,7 @@ Mesh AlgorithmLibrary::generateParametricWave(const Params& params)
             }
         }
         // indices
-        conventions::gridTrianglesA(mesh, n, n);
+        appendGridTriangles(mesh, n, n);
     }
     mesh.computeNormals();
     return mesh;

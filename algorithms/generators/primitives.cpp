@@ -85,7 +85,7 @@ Mesh AlgorithmLibrary::generatePrimSuperellipsoid(const Params& params)
             }
         }
         if (S > 0)
-            conventions::gridTrianglesA(mesh, S, S);
+            appendGridTriangles(mesh, S, S);
     }
     mesh.computeNormals();
     return mesh;
@@ -114,7 +114,7 @@ Mesh AlgorithmLibrary::generatePrimSupertoroid(const Params& params)
             }
         }
         if (S > 0)
-            conventions::gridTrianglesA(mesh, S, S);
+            appendGridTriangles(mesh, S, S);
     }
     mesh.computeNormals();
     return mesh;

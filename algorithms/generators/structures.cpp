@@ -340,7 +340,7 @@ Mesh AlgorithmLibrary::generateThreadedBolt(const Params& params)
     }
     // indices
     if (turns != 0 && S > 0)
-        gridTrianglesA(mesh, rows, S);
+        appendGridTriangles(mesh, rows, S);
 
     appendTransformed(mesh, MeshGenerator::createCylinder(1.5f * R, 0.5f * R, 6), Vec3(0.0f, L, 0.0f));
     mesh.computeNormals();

@@ -34,7 +34,7 @@ TEST(Conventions, AngleStepsRoundOnceFromDouble)
 TEST(Conventions, GridTriangulations)
 {
     Mesh a;
-    gridTrianglesA(a, 2, 3);
+    appendGridTriangles(a, 2, 3);
     ASSERT_EQ(a.triangles.size(), 12u);
     EXPECT_EQ(a.triangles[0], (Triangle{0, 4, 1}));
     EXPECT_EQ(a.triangles[1], (Triangle{1, 4, 5}));

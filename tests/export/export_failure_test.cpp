@@ -2,6 +2,7 @@
 // never costs the user the file that was there before.
 #include "export/FBXExporter.h"
 #include "export/MeshExporter.h"
+#include "geometry/GridTriangles.h"
 #include "tests/export/ExportFixtures.h"
 
 #include <gtest/gtest.h>
@@ -50,12 +51,7 @@ Mesh gridMesh()
     for (uint32_t i = 0; i < n; ++i)
         for (uint32_t j = 0; j < n; ++j)
             mesh.vertices.emplace_back(Vec3(0.123456f * i, 0.654321f * j, 0.5f), Vec3(0.0f, 0.0f, 1.0f));
-    for (uint32_t i = 0; i + 1 < n; ++i)
-        for (uint32_t j = 0; j + 1 < n; ++j) {
-            const uint32_t a = i * n + j;
-            mesh.triangles.push_back({a, a + n, a + 1});
-            mesh.triangles.push_back({a + 1, a + n, a + n + 1});
-        }
+    appendGridTriangles(mesh, n - 1, n - 1);
     return mesh;
 }
 
