@@ -267,8 +267,7 @@ void spherify(Mesh& mesh, const Params& p)
     const float a = p[0].value;
     for (Vertex& v : mesh.vertices) {
         const Vec3 q = v.position;
-        const float L = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
-        const Vec3 u = L > 0.0f ? Vec3(q.x / L, q.y / L, q.z / L) : q;
+        const Vec3 u = q.normalizedUnlessZero();
         v.position = q * (1.0f - a) + u * a;
     }
     refresh(mesh);

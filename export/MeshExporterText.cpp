@@ -233,10 +233,8 @@ bool MeshExporter::exportSTL(const std::string& path, const Mesh& mesh)
             // The facet normal follows the winding, whatever the stored normals say.
             const Vec3 e1 = p1 - p0;
             const Vec3 e2 = p2 - p0;
-            Vec3 n(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
-            const float len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
-            if (len > 0.0f)
-                n = Vec3(n.x / len, n.y / len, n.z / len);
+            const Vec3 n = Vec3(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x)
+                               .normalizedUnlessZero();
             char* at = put(out.room(kRowRoom), "  facet normal ");
             at = put(at, n);
             at = put(at, "\n    outer loop\n      vertex ");

@@ -18,9 +18,7 @@ Vec3 midpoint(const Vec3& p, const Vec3& q)
 // has no length.
 Vec3 leftTurn(const Vec3& d)
 {
-    const Vec3 u(-d.z, 0.0f, d.x);
-    const float len = u.length();
-    return len > 0.0f ? Vec3(u.x / len, u.y / len, u.z / len) : u;
+    return Vec3(-d.z, 0.0f, d.x).normalizedUnlessZero();
 }
 
 // Whether the triplex iteration from c stays bounded for maxIterations - 1

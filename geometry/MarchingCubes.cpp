@@ -56,7 +56,7 @@ Mesh MeshGenerator::surfels(const SDFEngine& field, int resolution)
 
                 // A vanishing gradient leaves n zero and the square collapsed to p.
                 const Vec3 g = marchingcubes::centralDifference(field.sdf, p, h);
-                const Vec3 n = unitOr(g, g);
+                const Vec3 n = g.normalizedUnlessZero();
                 const Vec3 a = std::fabs(n.x) < 0.9f ? Vec3(1.0f, 0.0f, 0.0f) : Vec3(0.0f, 1.0f, 0.0f);
                 const Vec3 t = unitOr(a.cross(n), Vec3());
                 const Vec3 b = unitOr(n.cross(t), Vec3());

@@ -4,16 +4,6 @@
 
 #include <cmath>
 
-namespace {
-
-Vec3 unitOrSame(const Vec3& v)
-{
-    const float len = v.length();
-    return len > 0.0f ? Vec3(v.x / len, v.y / len, v.z / len) : v;
-}
-
-} // namespace
-
 Mesh TubeSweep::sweep(const std::vector<Vec3>& curve) const
 {
     Mesh mesh;
@@ -30,9 +20,7 @@ Mesh TubeSweep::sweep(const std::vector<Vec3>& curve) const
         const float len = d.length();
         if (skipShort && len < 0.001f)
             continue;
-        Vec3 t = d;
-        if (normalise && len > 0.0f)
-            t = Vec3(d.x / len, d.y / len, d.z / len);
+        const Vec3 t = normalise ? d.normalizedUnlessZero() : d;
 
         Vec3 up;
         if (planar)
@@ -40,8 +28,8 @@ Mesh TubeSweep::sweep(const std::vector<Vec3>& curve) const
         else
             up = std::fabs(t.y) < upSwitch ? Vec3(0.0f, 1.0f, 0.0f) : Vec3(1.0f, 0.0f, 0.0f);
 
-        const Vec3 n = unitOrSame(t.cross(up));
-        const Vec3 b = normaliseBinormal ? unitOrSame(n.cross(t)) : n.cross(t);
+        const Vec3 n = t.cross(up).normalizedUnlessZero();
+        const Vec3 b = normaliseBinormal ? n.cross(t).normalizedUnlessZero() : n.cross(t);
 
         for (uint32_t j = 0; j < K; ++j) {
             float c = 1.0f, s = 0.0f;

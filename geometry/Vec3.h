@@ -26,4 +26,12 @@ struct Vec3 {
         return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x};
     }
     float length() const { return std::sqrt(x * x + y * y + z * z); }
+    // v / |v|, or v itself where |v| is not above 0: zero, too small to
+    // square in float, or NaN. Normalisations that fall back to anything
+    // else, or test another threshold, keep their own guard.
+    Vec3 normalizedUnlessZero() const
+    {
+        const float len = length();
+        return len > 0.0f ? Vec3(x / len, y / len, z / len) : *this;
+    }
 };

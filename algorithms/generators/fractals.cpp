@@ -80,10 +80,8 @@ struct Tree {
         for (int i = 0; i < children; ++i) {
             // The spread is always taken in the XY plane, whatever d is.
             const float phi = fullTurn(i, children);
-            Vec3 c(std::cos(phi) * sinA + d.x * cosA, std::sin(phi) * sinA + d.y * cosA, d.z * cosA);
-            const float len = c.length();
-            if (len > 0.0f)
-                c = Vec3(c.x / len, c.y / len, c.z / len);
+            const Vec3 c = Vec3(std::cos(phi) * sinA + d.x * cosA, std::sin(phi) * sinA + d.y * cosA, d.z * cosA)
+                               .normalizedUnlessZero();
             grow(tip, c, 0.7f * r, 0.7f * L, k - 1);
         }
     }

@@ -321,8 +321,7 @@ Mesh AlgorithmLibrary::generateModSpherify(const Params& params)
     Mesh mesh = MeshGenerator::createCube(1.0f);
     for (Vertex& v : mesh.vertices) {
         const Vec3 p = v.position;
-        const float r = p.length();
-        const Vec3 d = r > 0.0f ? Vec3(p.x / r, p.y / r, p.z / r) : p;
+        const Vec3 d = p.normalizedUnlessZero();
         v.position = d * amount + p * (1.0f - amount);
     }
     mesh.computeNormals();

@@ -52,10 +52,7 @@ struct Coral {
             n.x += uniformFloat(engine, -jitter, jitter);
             n.y += uniformFloat(engine, -jitter, jitter);
             n.z += uniformFloat(engine, -jitter, jitter);
-            const float len = n.length();
-            if (len > 0.0f)
-                n = Vec3(n.x / len, n.y / len, n.z / len);
-            grow(end, n, 0.7f * r, k - 1);
+            grow(end, n.normalizedUnlessZero(), 0.7f * r, k - 1);
         }
     }
 };

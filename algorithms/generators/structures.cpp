@@ -59,10 +59,8 @@ struct PipeNetwork {
         for (int i = 0; i < branches; ++i) {
             const float phi = fullTurn(i, branches);
             const float c = 0.70710677f;
-            Vec3 n(c * std::cos(phi) + c * d.x, c * std::sin(phi) + c * d.y, c * d.z);
-            const float len = n.length();
-            if (len > 0.0f)
-                n = Vec3(n.x / len, n.y / len, n.z / len);
+            const Vec3 n =
+                Vec3(c * std::cos(phi) + c * d.x, c * std::sin(phi) + c * d.y, c * d.z).normalizedUnlessZero();
             grow(e, n, 0.7f * length, 0.7f * r, level - 1);
         }
     }

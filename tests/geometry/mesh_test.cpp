@@ -58,6 +58,31 @@ TEST(Mesh, CrossIsRightHanded)
     EXPECT_FLOAT_EQ(Vec3(1, 2, 3).dot(Vec3(4, 5, 6)), 32.0f);
 }
 
+// Only a length above 0 divides; anything else comes back bit for bit, so a
+// tiny or signed-zero direction is not turned into (0,0,0).
+TEST(Mesh, NormalizedUnlessZeroKeepsWhatItCannotDivide)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        Vec3 in;
+        Vec3 out;
+    };
+    const Case cases[] = {
+        {Vec3(3, 0, 4), Vec3(0.6f, 0, 0.8f)},
+        {Vec3(0, -2, 0), Vec3(0, -1, 0)},
+        {Vec3(0, 0, 0), Vec3(0, 0, 0)},
+        {Vec3(-0.0f, 0, -0.0f), Vec3(-0.0f, 0, -0.0f)},
+        {Vec3(1e-30f, 0, -1e-30f), Vec3(1e-30f, 0, -1e-30f)}, // squares underflow to a length of 0
+        {Vec3(nan, 1, 0), Vec3(nan, 1, 0)},
+    };
+    for (const Case& c : cases) {
+        const Vec3 n = c.in.normalizedUnlessZero();
+        EXPECT_EQ(std::bit_cast<uint32_t>(n.x), std::bit_cast<uint32_t>(c.out.x)) << c.in.x;
+        EXPECT_EQ(std::bit_cast<uint32_t>(n.y), std::bit_cast<uint32_t>(c.out.y)) << c.in.y;
+        EXPECT_EQ(std::bit_cast<uint32_t>(n.z), std::bit_cast<uint32_t>(c.out.z)) << c.in.z;
+    }
+}
+
 TEST(Mesh, ComputeNormalsFollowsWindingAndWeighsByArea)
 {
     Mesh m = singleTriangle();
