@@ -2,6 +2,7 @@
 
 #include "algorithms/conventions.h"
 #include "geometry/MeshGenerator.h"
+#include "geometry/Parts.h"
 #include "geometry/VoxelGenerator.h"
 #include "optimization/CMAESOptimizer.h"
 #include "optimization/NSGAIIOptimizer.h"
@@ -17,14 +18,9 @@ namespace {
 
 using T = AlgorithmLibrary::AlgorithmType;
 using Params = std::vector<AlgorithmParameter>;
+using angles::kPi;
+using conventions::radians;
 using conventions::toInt;
-
-constexpr double kPi = 3.141592653589793;
-
-float degreesToRadians(float degrees)
-{
-    return static_cast<float>(static_cast<double>(degrees) * kPi / 180.0);
-}
 
 // Uniform in [-1, 1) from one 32-bit output.
 float signedUnit(std::mt19937& g)
@@ -127,13 +123,7 @@ void repeatDomain(Mesh& mesh, const Params& p)
         for (int j = 0; j < ry; ++j)
             for (int k = 0; k < rz; ++k) {
                 const Vec3 offset(static_cast<float>(i) * s, static_cast<float>(j) * s, static_cast<float>(k) * s);
-                const auto base = static_cast<uint32_t>(built.vertices.size());
-                for (Vertex v : original.vertices) {
-                    v.position = v.position + offset;
-                    built.vertices.push_back(v);
-                }
-                for (const Triangle& t : original.triangles)
-                    built.triangles.push_back({t.i0 + base, t.i1 + base, t.i2 + base});
+                appendMoved(built, original, offset);
             }
     rebuildFrom(mesh, std::move(built));
     refresh(mesh);
@@ -229,7 +219,7 @@ void twist(Mesh& mesh, const Params& p)
 
 void bend(Mesh& mesh, const Params& p)
 {
-    const float A = degreesToRadians(p[0].value);
+    const float A = radians(p[0].value);
     for (Vertex& v : mesh.vertices) {
         Vec3& q = v.position;
         const float theta = A * q.y / 3.0f;
@@ -457,8 +447,7 @@ Step stepOf(T type)
     case T::ModRotate:
         return {3, [](Mesh& m, const Params& p) {
                     m.transform(Vec3(0, 0, 0), Vec3(1, 1, 1),
-                                Vec3(degreesToRadians(p[0].value), degreesToRadians(p[1].value),
-                                     degreesToRadians(p[2].value)));
+                                Vec3(radians(p[0].value), radians(p[1].value), radians(p[2].value)));
                 }};
     case T::ModNoise: return {2, noise};
     case T::ModPerlinNoise: return {2, perlinNoise};

@@ -2,6 +2,7 @@
 
 #include "algorithms/conventions.h"
 #include "geometry/MeshGenerator.h"
+#include "geometry/Parts.h"
 #include "geometry/VoxelGenerator.h"
 
 #include <cmath>
@@ -27,15 +28,6 @@ Mesh sphereWithComputedNormals(float radius, int segments, int rings)
     Mesh mesh = MeshGenerator::createSphere(radius, segments, rings);
     mesh.computeNormals();
     return mesh;
-}
-
-// Copy of part with every position moved by offset; normals stay.
-Mesh moved(const Mesh& part, const Vec3& offset)
-{
-    Mesh copy = part;
-    for (Vertex& v : copy.vertices)
-        v.position = v.position + offset;
-    return copy;
 }
 
 } // namespace
@@ -167,7 +159,7 @@ Mesh AlgorithmLibrary::generateModRepeatDomain(const Params& params)
             for (int k = 0; k < nz; ++k) {
                 const Vec3 offset(static_cast<float>(i) * spacing, static_cast<float>(j) * spacing,
                                   static_cast<float>(k) * spacing);
-                conventions::append(mesh, moved(part, offset));
+                appendMoved(mesh, part, offset);
             }
     mesh.computeNormals();
     return mesh;
@@ -214,8 +206,8 @@ Mesh AlgorithmLibrary::generateModSolidify(const Params& params)
 {
     const float thickness = params[0].value;
     Mesh mesh = MeshGenerator::createPlane(2.0f, 2.0f, 10, 10);
-    const Mesh lower = moved(mesh, Vec3(0.0f, -thickness, 0.0f));
-    conventions::append(mesh, lower);
+    const Mesh upper = mesh;
+    appendMoved(mesh, upper, Vec3(0.0f, -thickness, 0.0f));
     return mesh;
 }
 
@@ -373,7 +365,8 @@ Mesh AlgorithmLibrary::generateModArray(const Params& params)
 
     Mesh mesh;
     for (int i = 0; i < n; ++i) {
-        Mesh copy = moved(part, Vec3(static_cast<float>(i) * spacing, 0.0f, 0.0f));
+        Mesh copy;
+        appendMoved(copy, part, Vec3(static_cast<float>(i) * spacing, 0.0f, 0.0f));
         copy.computeNormals();
         conventions::append(mesh, copy);
     }
