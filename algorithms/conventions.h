@@ -274,11 +274,18 @@ inline void append(Mesh& result, const Mesh& part)
 }
 
 // Room for `parts` more copies of `part`, so that appending many small parts
-// does not copy the growing lists once per part.
+// does not copy the growing lists once per part; nothing when that is more
+// than a vector can hold (the deepest fractal levels), where the product
+// would also wrap around.
 inline void reserveFor(Mesh& mesh, size_t parts, const Mesh& part)
 {
-    mesh.vertices.reserve(mesh.vertices.size() + parts * part.vertices.size());
-    mesh.triangles.reserve(mesh.triangles.size() + parts * part.triangles.size());
+    const size_t v = part.vertices.size(), t = part.triangles.size();
+    const size_t haveV = mesh.vertices.size(), haveT = mesh.triangles.size();
+    if (v == 0 || parts > (mesh.vertices.max_size() - haveV) / v
+        || parts > (mesh.triangles.max_size() - haveT) / (t + 1))
+        return;
+    mesh.vertices.reserve(haveV + parts * v);
+    mesh.triangles.reserve(haveT + parts * t);
 }
 
 // The part moved by Mesh::transform (normals recomputed), then appended.

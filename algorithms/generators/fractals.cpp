@@ -37,18 +37,6 @@ size_t saturatingPower(size_t base, int exp)
     return n;
 }
 
-// Room for `parts` copies of `part`, when that is a size a vector can hold;
-// the mesh of the deepest levels is gigabytes, and growing it by doubling
-// would need half as much again.
-void reserveParts(Mesh& mesh, size_t parts, const Mesh& part)
-{
-    const size_t v = part.vertices.size(), t = part.triangles.size();
-    if (v == 0 || parts > mesh.vertices.max_size() / v || parts > mesh.triangles.max_size() / (t + 1))
-        return;
-    mesh.vertices.reserve(parts * v);
-    mesh.triangles.reserve(parts * t);
-}
-
 struct Tree {
     Mesh& mesh;
     float sinA, cosA;
@@ -267,7 +255,7 @@ Mesh AlgorithmLibrary::generateBranchingTree(const Params& params)
     const Tree tree{mesh, std::sin(alpha), std::cos(alpha), count(params, 4, limits::kTreeBranches)};
     // Reserved up front: appending one small part at a time would otherwise
     // reallocate the whole mesh for every branch.
-    reserveParts(mesh, tree.branches(r0, depth), MeshGenerator::createCylinder(r0, L0, 6));
+    reserveFor(mesh, tree.branches(r0, depth), MeshGenerator::createCylinder(r0, L0, 6));
     tree.grow(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), r0, L0, depth);
     mesh.computeNormals();
     return mesh;
@@ -386,7 +374,7 @@ Mesh AlgorithmLibrary::generateFracFern(const Params& params)
     }
 
     const Mesh sphere = MeshGenerator::createSphere(t, 4, 4);
-    reserveParts(mesh, points.size(), sphere);
+    reserveFor(mesh, points.size(), sphere);
     for (const Vec3& p : points)
         appendMoved(mesh, sphere, p);
     mesh.computeNormals();
@@ -438,7 +426,7 @@ Mesh AlgorithmLibrary::generateFracMengerSponge(const Params& params)
 
     // Each cube is a moved copy with the normals the whole mesh would get.
     Mesh mesh;
-    reserveParts(mesh, saturatingPower(20, std::max(n, 0)), cube);
+    reserveFor(mesh, saturatingPower(20, std::max(n, 0)), cube);
     MovedCopies cubes(mesh, cube);
     const Sponge sponge{cubes};
     sponge.build(Vec3(0.0f, 0.0f, 0.0f), S, n);

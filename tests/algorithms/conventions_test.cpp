@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -45,6 +46,24 @@ TEST(Conventions, GridTriangulations)
     ASSERT_EQ(b.triangles.size(), 8u);
     EXPECT_EQ(b.triangles[0], (Triangle{0, 3, 4}));
     EXPECT_EQ(b.triangles[1], (Triangle{0, 4, 1}));
+}
+
+// Room on top of what the mesh holds; a count no vector can hold, whose
+// product would wrap around, reserves nothing instead of throwing.
+TEST(Conventions, ReserveForAddsRoomOrNothing)
+{
+    const Mesh cube = MeshGenerator::createCube(1.0f);
+    Mesh mesh = cube;
+    reserveFor(mesh, 10, cube);
+    EXPECT_GE(mesh.vertices.capacity(), 11 * cube.vertices.size());
+    EXPECT_GE(mesh.triangles.capacity(), 11 * cube.triangles.size());
+
+    for (size_t parts : {SIZE_MAX, SIZE_MAX / cube.vertices.size() + 1, mesh.vertices.max_size()}) {
+        Mesh m = cube;
+        const size_t before = m.vertices.capacity();
+        EXPECT_NO_THROW(reserveFor(m, parts, cube)) << parts;
+        EXPECT_EQ(m.vertices.capacity(), before) << parts;
+    }
 }
 
 // Our hand-written draws must agree with the standard library's over MT19937.
