@@ -10,7 +10,6 @@ namespace meshsize {
 namespace {
 
 using T = AlgorithmLibrary::AlgorithmType;
-using Params = std::vector<AlgorithmParameter>;
 using conventions::count;
 namespace limits = conventions::limits;
 
@@ -72,7 +71,7 @@ uint64_t branchingParts(float radius, int levels, int fanOut, float smallest)
     return total;
 }
 
-std::optional<MeshSize> branchingTree(const Params& p)
+std::optional<MeshSize> branchingTree(const ParameterList& p)
 {
     const float radius = p[0].value;
     if (!std::isfinite(radius))
@@ -81,7 +80,7 @@ std::optional<MeshSize> branchingTree(const Params& p)
                                              0.01f));
 }
 
-std::optional<MeshSize> pipeNetwork(const Params& p)
+std::optional<MeshSize> pipeNetwork(const ParameterList& p)
 {
     const float radius = p[2].value;
     if (!std::isfinite(radius))
@@ -91,14 +90,14 @@ std::optional<MeshSize> pipeNetwork(const Params& p)
                  branchingParts(radius, count(p, 3, limits::kPipeLevels), count(p, 0, limits::kPipeBranches), 0.02f));
 }
 
-MeshSize fern(const Params& p)
+MeshSize fern(const ParameterList& p)
 {
     // The first 101 points of the walk are dropped; each other one is a small sphere.
     const int n = count(p, 1, limits::kTracePoints);
     return times(sphere(4, 4), n > 101 ? static_cast<uint64_t>(n - 101) : 0);
 }
 
-MeshSize sierpinski(const Params& p)
+MeshSize sierpinski(const ParameterList& p)
 {
     const int n = count(p, 0, limits::kSierpinskiLevels);
     if (p[2].value > 0.5f) {
@@ -112,7 +111,7 @@ MeshSize sierpinski(const Params& p)
     return {saturatingMul(triangles, 3), triangles};
 }
 
-std::optional<MeshSize> dragonCurve(const Params& p)
+std::optional<MeshSize> dragonCurve(const ParameterList& p)
 {
     // Every segment is as long as Scale: a tube ring of six vertices each,
     // unless it is so short that the sweep skips it.
@@ -123,7 +122,7 @@ std::optional<MeshSize> dragonCurve(const Params& p)
     return MeshSize{saturatingMul(rings, 6), saturatingMul(rings - 1, 12)};
 }
 
-std::optional<MeshSize> lattice(const Params& p)
+std::optional<MeshSize> lattice(const ParameterList& p)
 {
     const int n = std::max(count(p, 1, limits::kBlockSide), 1);
     // Struts shorter than a thousandth are left out; far above that, none is.

@@ -17,7 +17,6 @@ namespace stackmodifiers {
 namespace {
 
 using T = AlgorithmLibrary::AlgorithmType;
-using Params = std::vector<AlgorithmParameter>;
 using angles::kPi;
 using conventions::radians;
 using conventions::toInt;
@@ -83,14 +82,14 @@ float harmonicSum(size_t terms, Term term)
 
 // ---- the steps ---------------------------------------------------------------
 
-void noise(Mesh& mesh, const Params& p)
+void noise(Mesh& mesh, const ParameterList& p)
 {
     std::mt19937 g(static_cast<uint32_t>(toInt(p[1].value)));
     const float amplitude = p[0].value;
     displaceAlongNormals(mesh, [&](const Vertex&) { return signedUnit(g) * amplitude; });
 }
 
-void perlinNoise(Mesh& mesh, const Params& p)
+void perlinNoise(Mesh& mesh, const ParameterList& p)
 {
     std::mt19937 g = conventions::freshTwister();
     const float amplitude = p[0].value, frequency = p[1].value;
@@ -102,7 +101,7 @@ void perlinNoise(Mesh& mesh, const Params& p)
     refresh(mesh);
 }
 
-void pulse(Mesh& mesh, const Params& p)
+void pulse(Mesh& mesh, const ParameterList& p)
 {
     const float amplitude = p[0].value, frequency = p[1].value;
     displaceAlongNormals(mesh, [&](const Vertex& v) {
@@ -113,7 +112,7 @@ void pulse(Mesh& mesh, const Params& p)
     });
 }
 
-void repeatDomain(Mesh& mesh, const Params& p)
+void repeatDomain(Mesh& mesh, const ParameterList& p)
 {
     const int rx = toInt(p[0].value), ry = toInt(p[1].value), rz = toInt(p[2].value);
     const float s = p[3].value;
@@ -129,7 +128,7 @@ void repeatDomain(Mesh& mesh, const Params& p)
     refresh(mesh);
 }
 
-void smooth(Mesh& mesh, const Params& p)
+void smooth(Mesh& mesh, const ParameterList& p)
 {
     const int passes = toInt(p[0].value);
     const float f = p[1].value;
@@ -157,7 +156,7 @@ void smooth(Mesh& mesh, const Params& p)
     refresh(mesh);
 }
 
-void solidify(Mesh& mesh, const Params& p)
+void solidify(Mesh& mesh, const ParameterList& p)
 {
     refresh(mesh);
     Mesh back;
@@ -172,7 +171,7 @@ void solidify(Mesh& mesh, const Params& p)
     refresh(mesh);
 }
 
-void decimate(Mesh& mesh, const Params& p)
+void decimate(Mesh& mesh, const ParameterList& p)
 {
     const float ratio = p[0].value;
     if (!(ratio > 0.0f && ratio < 1.0f))
@@ -192,7 +191,7 @@ void decimate(Mesh& mesh, const Params& p)
     refresh(mesh);
 }
 
-void twist(Mesh& mesh, const Params& p)
+void twist(Mesh& mesh, const ParameterList& p)
 {
     if (mesh.vertices.empty())
         return refresh(mesh);
@@ -217,7 +216,7 @@ void twist(Mesh& mesh, const Params& p)
     refresh(mesh);
 }
 
-void bend(Mesh& mesh, const Params& p)
+void bend(Mesh& mesh, const ParameterList& p)
 {
     const float A = radians(p[0].value);
     for (Vertex& v : mesh.vertices) {
@@ -232,7 +231,7 @@ void bend(Mesh& mesh, const Params& p)
     refresh(mesh);
 }
 
-void taper(Mesh& mesh, const Params& p)
+void taper(Mesh& mesh, const ParameterList& p)
 {
     for (Vertex& v : mesh.vertices) {
         const float g = 1.0f - (v.position.y + 1.0f) * p[0].value * 0.5f;
@@ -242,7 +241,7 @@ void taper(Mesh& mesh, const Params& p)
     refresh(mesh);
 }
 
-void wave(Mesh& mesh, const Params& p)
+void wave(Mesh& mesh, const ParameterList& p)
 {
     const float amplitude = p[0].value, frequency = p[1].value;
     for (Vertex& v : mesh.vertices) {
@@ -252,7 +251,7 @@ void wave(Mesh& mesh, const Params& p)
     refresh(mesh);
 }
 
-void spherify(Mesh& mesh, const Params& p)
+void spherify(Mesh& mesh, const ParameterList& p)
 {
     const float a = p[0].value;
     for (Vertex& v : mesh.vertices) {
@@ -263,7 +262,7 @@ void spherify(Mesh& mesh, const Params& p)
     refresh(mesh);
 }
 
-void lattice(Mesh& mesh, const Params& p)
+void lattice(Mesh& mesh, const ParameterList& p)
 {
     const float s = p[0].value;
     const float n = static_cast<float>(std::max(2, toInt(p[1].value)));
@@ -274,7 +273,7 @@ void lattice(Mesh& mesh, const Params& p)
     refresh(mesh);
 }
 
-void mirror(Mesh& mesh, const Params& p)
+void mirror(Mesh& mesh, const ParameterList& p)
 {
     const int axis = toInt(p[0].value);
     Mesh mirrored;
@@ -294,14 +293,14 @@ void mirror(Mesh& mesh, const Params& p)
     refresh(mesh);
 }
 
-int arrayInstances(const Params& p)
+int arrayInstances(const ParameterList& p)
 {
     const int c = toInt(p[0].value);
     const int n = std::min(c, 20);
     return n <= 0 ? 1 : n;
 }
 
-void array(Mesh& mesh, const Params& p)
+void array(Mesh& mesh, const ParameterList& p)
 {
     if (toInt(p[0].value) <= 1)
         return;
@@ -316,7 +315,7 @@ void array(Mesh& mesh, const Params& p)
     }
 }
 
-void extrude(Mesh& mesh, const Params& p)
+void extrude(Mesh& mesh, const ParameterList& p)
 {
     refresh(mesh);
     const auto n = static_cast<uint32_t>(mesh.vertices.size());
@@ -335,7 +334,7 @@ void extrude(Mesh& mesh, const Params& p)
     refresh(mesh);
 }
 
-void voxelize(Mesh& mesh, const Params& p)
+void voxelize(Mesh& mesh, const ParameterList& p)
 {
     const int g = toInt(p[0].value);
     VoxelGenerator grid(g, g, g);
@@ -343,13 +342,13 @@ void voxelize(Mesh& mesh, const Params& p)
     rebuildFrom(mesh, grid.generateMesh(p[1].value));
 }
 
-void laplacianRelax(Mesh& mesh, const Params& p)
+void laplacianRelax(Mesh& mesh, const ParameterList& p)
 {
     const VoxelGenerator unused(1, 1, 1);
     unused.relaxMesh(mesh, toInt(p[0].value), p[1].value);
 }
 
-void cmaes(Mesh& mesh, const Params& p)
+void cmaes(Mesh& mesh, const ParameterList& p)
 {
     CMAESOptimizer optimizer(8, 0.3);
     optimizer.lambda = toInt(p[1].value);
@@ -373,7 +372,7 @@ void cmaes(Mesh& mesh, const Params& p)
     });
 }
 
-void nsga(Mesh& mesh, const Params& p)
+void nsga(Mesh& mesh, const ParameterList& p)
 {
     NSGAIIOptimizer optimizer(6, 2);
     optimizer.populationSize = toInt(p[1].value);
@@ -400,7 +399,7 @@ void nsga(Mesh& mesh, const Params& p)
     });
 }
 
-void rbf(Mesh& mesh, const Params& p)
+void rbf(Mesh& mesh, const ParameterList& p)
 {
     RBFOptimizer optimizer(6);
     optimizer.setBounds(std::vector<double>(6, -2.0), std::vector<double>(6, 2.0));
@@ -430,22 +429,22 @@ void rbf(Mesh& mesh, const Params& p)
 
 struct Step {
     size_t reads;
-    void (*run)(Mesh&, const Params&);
+    void (*run)(Mesh&, const ParameterList&);
 };
 
 Step stepOf(T type)
 {
     switch (type) {
     case T::ModScale:
-        return {3, [](Mesh& m, const Params& p) {
+        return {3, [](Mesh& m, const ParameterList& p) {
                     m.transform(Vec3(0, 0, 0), Vec3(p[0].value, p[1].value, p[2].value), Vec3(0, 0, 0));
                 }};
     case T::ModTranslate:
-        return {3, [](Mesh& m, const Params& p) {
+        return {3, [](Mesh& m, const ParameterList& p) {
                     m.transform(Vec3(p[0].value, p[1].value, p[2].value), Vec3(1, 1, 1), Vec3(0, 0, 0));
                 }};
     case T::ModRotate:
-        return {3, [](Mesh& m, const Params& p) {
+        return {3, [](Mesh& m, const ParameterList& p) {
                     m.transform(Vec3(0, 0, 0), Vec3(1, 1, 1),
                                 Vec3(radians(p[0].value), radians(p[1].value), radians(p[2].value)));
                 }};
@@ -456,13 +455,13 @@ Step stepOf(T type)
     case T::ModSmooth: return {2, smooth};
     case T::ModInflate:
     case T::ModShell:
-        return {1, [](Mesh& m, const Params& p) {
+        return {1, [](Mesh& m, const ParameterList& p) {
                     const float d = p[0].value;
                     displaceAlongNormals(m, [d](const Vertex&) { return d; });
                 }};
     case T::ModSolidify: return {1, solidify};
     case T::ModSubdivide:
-        return {1, [](Mesh& m, const Params& p) { MeshGenerator::subdivide(m, toInt(p[0].value)); }};
+        return {1, [](Mesh& m, const ParameterList& p) { MeshGenerator::subdivide(m, toInt(p[0].value)); }};
     case T::ModDecimate: return {1, decimate};
     case T::ModTwistDeform: return {1, twist};
     case T::ModBendDeform: return {1, bend};
@@ -473,13 +472,13 @@ Step stepOf(T type)
     case T::ModMirror: return {1, mirror};
     case T::ModArray: return {2, array};
     case T::ModDisplace:
-        return {2, [](Mesh& m, const Params& p) {
+        return {2, [](Mesh& m, const ParameterList& p) {
                     const float strength = p[0].value, scale = p[1].value;
                     displaceAlongNormals(m, [&](const Vertex& v) {
                         return std::sin(scale * v.position.x) * std::cos(scale * v.position.z) * strength;
                     });
                 }};
-    case T::ModRemesh: return {0, [](Mesh& m, const Params&) { refresh(m); }};
+    case T::ModRemesh: return {0, [](Mesh& m, const ParameterList&) { refresh(m); }};
     case T::ModExtrude: return {1, extrude};
     case T::ModVoxelize: return {2, voxelize};
     case T::ModLaplacianRelax: return {2, laplacianRelax};

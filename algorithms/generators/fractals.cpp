@@ -21,8 +21,6 @@
 
 using namespace conventions;
 
-using Params = std::vector<AlgorithmParameter>;
-
 namespace {
 
 // base^exp, or SIZE_MAX once it no longer fits: only used to size reservations.
@@ -245,7 +243,7 @@ Vertex coloured(const Vec3& position, const Vec3& colour)
 } // namespace
 
 // p0 Trunk Radius, p1 Branch Length, p2 Recursion Depth (truncated), p3 Branch Angle (degrees), p4 Branch Count (truncated)
-Mesh AlgorithmLibrary::generateBranchingTree(const Params& params)
+Mesh AlgorithmLibrary::generateBranchingTree(const ParameterList& params)
 {
     const float r0 = params[0].value;
     const float L0 = params[1].value;
@@ -262,7 +260,7 @@ Mesh AlgorithmLibrary::generateBranchingTree(const Params& params)
 }
 
 // p0 Iterations (truncated), p1 Angle (degrees), p2 Length Scale, p3 Thickness
-Mesh AlgorithmLibrary::generateLSystemPlant(const Params& params)
+Mesh AlgorithmLibrary::generateLSystemPlant(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSegments);
     const float alpha = radians(params[1].value);
@@ -287,7 +285,7 @@ Mesh AlgorithmLibrary::generateLSystemPlant(const Params& params)
 }
 
 // p0 Size (truncated), p1 Height, p2 Roughness, p3 Iterations (truncated; the grid is 2^Iterations cells)
-Mesh AlgorithmLibrary::generateFracMountain(const Params& params)
+Mesh AlgorithmLibrary::generateFracMountain(const ParameterList& params)
 {
     const int L = count(params, 0);
     const float A = params[1].value;
@@ -338,7 +336,7 @@ Mesh AlgorithmLibrary::generateFracMountain(const Params& params)
 }
 
 // p0 Scale, p1 Iterations (truncated; the first 101 points are dropped), p2 Thickness
-Mesh AlgorithmLibrary::generateFracFern(const Params& params)
+Mesh AlgorithmLibrary::generateFracFern(const ParameterList& params)
 {
     const float S = params[0].value;
     const int n = count(params, 1, limits::kTracePoints);
@@ -382,7 +380,7 @@ Mesh AlgorithmLibrary::generateFracFern(const Params& params)
 }
 
 // p0 Resolution (truncated), p1 Zoom, p2 Height Scale
-Mesh AlgorithmLibrary::generateFracMandelbrot2D(const Params& params)
+Mesh AlgorithmLibrary::generateFracMandelbrot2D(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSegments);
     const float R = 2.5f / params[1].value;
@@ -406,14 +404,14 @@ Mesh AlgorithmLibrary::generateFracMandelbrot2D(const Params& params)
 }
 
 // p0 Resolution (truncated), p1 Size, p2 Iterations (truncated)
-Mesh AlgorithmLibrary::generateFracMandelbrot3D(const Params& params)
+Mesh AlgorithmLibrary::generateFracMandelbrot3D(const ParameterList& params)
 {
     return FractalGenerators::mandelbrot3D(count(params, 0, limits::kVolumeSide), params[1].value,
                                            count(params, 2, limits::kPasses));
 }
 
 // p0 Size, p1 Iterations (truncated): 20^Iterations cubes
-Mesh AlgorithmLibrary::generateFracMengerSponge(const Params& params)
+Mesh AlgorithmLibrary::generateFracMengerSponge(const ParameterList& params)
 {
     const float S = params[0].value;
     const int n = count(params, 1, limits::kSpongeLevels);
@@ -434,7 +432,7 @@ Mesh AlgorithmLibrary::generateFracMengerSponge(const Params& params)
 }
 
 // p0 C Real, p1 C Imag, p2 Resolution (truncated); p3 Iterations is not read: the field iterates 10 times
-Mesh AlgorithmLibrary::generateFracJulia3D(const Params& params)
+Mesh AlgorithmLibrary::generateFracJulia3D(const ParameterList& params)
 {
     const float cr = params[0].value;
     const float ci = params[1].value;
@@ -458,7 +456,7 @@ Mesh AlgorithmLibrary::generateFracJulia3D(const Params& params)
 }
 
 // p0 C Real, p1 C Imag, p2 Resolution (truncated), p3 Height Scale
-Mesh AlgorithmLibrary::generateFracJulia2D(const Params& params)
+Mesh AlgorithmLibrary::generateFracJulia2D(const ParameterList& params)
 {
     const float cr = params[0].value;
     const float ci = params[1].value;
@@ -484,7 +482,7 @@ Mesh AlgorithmLibrary::generateFracJulia2D(const Params& params)
 }
 
 // p0 Iterations (truncated), p1 Size, p2 3D Mode (above 0.5: the tetrahedron)
-Mesh AlgorithmLibrary::generateFracSierpinski(const Params& params)
+Mesh AlgorithmLibrary::generateFracSierpinski(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSierpinskiLevels);
     const float S = params[1].value;
@@ -498,14 +496,14 @@ Mesh AlgorithmLibrary::generateFracSierpinski(const Params& params)
 }
 
 // p0 Iterations (truncated), p1 Size, p2 Thickness
-Mesh AlgorithmLibrary::generateFracKochSnowflake(const Params& params)
+Mesh AlgorithmLibrary::generateFracKochSnowflake(const ParameterList& params)
 {
     return FractalGenerators::kochSnowflake3D(count(params, 0, limits::kKochLevels), params[1].value,
                                               params[2].value);
 }
 
 // p0 Iterations (truncated), p1 Scale; p2 Thickness is not read: the tube is 0.05 Scale thick
-Mesh AlgorithmLibrary::generateFracDragonCurve(const Params& params)
+Mesh AlgorithmLibrary::generateFracDragonCurve(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kDragonRounds);
     const float S = params[1].value;
@@ -533,7 +531,7 @@ Mesh AlgorithmLibrary::generateFracDragonCurve(const Params& params)
 }
 
 // Mandelbulb of power 8 by marching cubes at 32; reads no parameter.
-Mesh AlgorithmLibrary_OLD_generateFracMandelbulb(const Params&)
+Mesh AlgorithmLibrary_OLD_generateFracMandelbulb(const ParameterList&)
 {
     auto field = [](const Vec3& p) {
         Vec3 z = p;

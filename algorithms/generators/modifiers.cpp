@@ -19,8 +19,6 @@ using conventions::radians;
 
 namespace {
 
-using Params = std::vector<AlgorithmParameter>;
-
 // A sphere whose normals follow its (inward) winding, as the displacements
 // along the normals expect.
 Mesh sphereWithComputedNormals(float radius, int segments, int rings)
@@ -35,7 +33,7 @@ Mesh sphereWithComputedNormals(float radius, int segments, int rings)
 // ---- transforms and deformations of one shape ------------------------------
 
 // Unit cube scaled per axis: p0 Scale X, p1 Scale Y, p2 Scale Z.
-Mesh AlgorithmLibrary::generateModScale(const Params& params)
+Mesh AlgorithmLibrary::generateModScale(const ParameterList& params)
 {
     const float sx = params[0].value, sy = params[1].value, sz = params[2].value;
     Mesh mesh = MeshGenerator::createCube(1.0f);
@@ -48,7 +46,7 @@ Mesh AlgorithmLibrary::generateModScale(const Params& params)
 }
 
 // Sphere of radius 0.5 moved: p0 X, p1 Y, p2 Z.
-Mesh AlgorithmLibrary::generateModTranslate(const Params& params)
+Mesh AlgorithmLibrary::generateModTranslate(const ParameterList& params)
 {
     const Vec3 offset(params[0].value, params[1].value, params[2].value);
     Mesh mesh = MeshGenerator::createSphere(0.5f, 16, 16);
@@ -59,7 +57,7 @@ Mesh AlgorithmLibrary::generateModTranslate(const Params& params)
 }
 
 // Unit cube turned about Z, then Y, then X: p0 Rot X, p1 Rot Y, p2 Rot Z (degrees).
-Mesh AlgorithmLibrary::generateModRotate(const Params& params)
+Mesh AlgorithmLibrary::generateModRotate(const ParameterList& params)
 {
     const float ax = radians(params[0].value);
     const float ay = radians(params[1].value);
@@ -86,7 +84,7 @@ Mesh AlgorithmLibrary::generateModRotate(const Params& params)
 // ---- displacements ----------------------------------------------------------
 
 // Sphere pushed along its normals by a seeded random amount per vertex: p0 Amplitude, p1 Seed (truncated).
-Mesh AlgorithmLibrary::generateModNoise(const Params& params)
+Mesh AlgorithmLibrary::generateModNoise(const ParameterList& params)
 {
     const float amplitude = params[0].value;
     std::mt19937 rng = conventions::seededTwister(params[1].value);
@@ -102,7 +100,7 @@ Mesh AlgorithmLibrary::generateModNoise(const Params& params)
 
 // 4 x 4 plane raised by a wave with a fresh random amplitude per vertex:
 // p0 Amplitude, p1 Frequency, p2 Resolution (truncated, cells per side).
-Mesh AlgorithmLibrary::generateModPerlinNoise(const Params& params)
+Mesh AlgorithmLibrary::generateModPerlinNoise(const ParameterList& params)
 {
     const float amplitude = params[0].value;
     const float frequency = params[1].value;
@@ -120,7 +118,7 @@ Mesh AlgorithmLibrary::generateModPerlinNoise(const Params& params)
 }
 
 // Sphere pushed along its normals by a sine of the distance from the centre: p0 Amplitude, p1 Frequency.
-Mesh AlgorithmLibrary::generateModPulse(const Params& params)
+Mesh AlgorithmLibrary::generateModPulse(const ParameterList& params)
 {
     const float amplitude = params[0].value;
     const float frequency = params[1].value;
@@ -140,7 +138,7 @@ Mesh AlgorithmLibrary::generateModPulse(const Params& params)
 // ---- copies of a part ---------------------------------------------------------
 
 // A grid of small spheres: p0 Repeat X, p1 Repeat Y, p2 Repeat Z (truncated), p3 Spacing.
-Mesh AlgorithmLibrary::generateModRepeatDomain(const Params& params)
+Mesh AlgorithmLibrary::generateModRepeatDomain(const ParameterList& params)
 {
     const int nx = count(params, 0, limits::kBlockSide);
     const int ny = count(params, 1, limits::kBlockSide);
@@ -168,7 +166,7 @@ Mesh AlgorithmLibrary::generateModRepeatDomain(const Params& params)
 // ---- smoothing and offsets ------------------------------------------------------
 
 // Sphere smoothed along its vertex order (not its edges): p0 Iterations (truncated), p1 Factor.
-Mesh AlgorithmLibrary::generateModSmooth(const Params& params)
+Mesh AlgorithmLibrary::generateModSmooth(const ParameterList& params)
 {
     const int iterations = count(params, 0, limits::kPasses);
     const float F = params[1].value;
@@ -192,7 +190,7 @@ Mesh AlgorithmLibrary::generateModSmooth(const Params& params)
 }
 
 // Sphere moved along its computed normals, which it keeps: p0 Amount.
-Mesh AlgorithmLibrary::generateModInflate(const Params& params)
+Mesh AlgorithmLibrary::generateModInflate(const ParameterList& params)
 {
     const float amount = params[0].value;
     Mesh mesh = sphereWithComputedNormals(1.0f, 16, 16);
@@ -202,7 +200,7 @@ Mesh AlgorithmLibrary::generateModInflate(const Params& params)
 }
 
 // 2 x 2 plane with a lowered copy and no side walls: p0 Thickness.
-Mesh AlgorithmLibrary::generateModSolidify(const Params& params)
+Mesh AlgorithmLibrary::generateModSolidify(const ParameterList& params)
 {
     const float thickness = params[0].value;
     Mesh mesh = MeshGenerator::createPlane(2.0f, 2.0f, 10, 10);
@@ -214,7 +212,7 @@ Mesh AlgorithmLibrary::generateModSolidify(const Params& params)
 // ---- topology ------------------------------------------------------------------
 
 // Unit cube split into four per triangle, repeatedly: p0 Iterations (truncated).
-Mesh AlgorithmLibrary::generateModSubdivide(const Params& params)
+Mesh AlgorithmLibrary::generateModSubdivide(const ParameterList& params)
 {
     const int iterations = count(params, 0, limits::kSubdivisions);
     Mesh mesh = MeshGenerator::createCube(1.0f);
@@ -224,7 +222,7 @@ Mesh AlgorithmLibrary::generateModSubdivide(const Params& params)
 }
 
 // Every step-th vertex of a sphere as a point set, step = int(1 / p0 Ratio).
-Mesh AlgorithmLibrary::generateModDecimate(const Params& params)
+Mesh AlgorithmLibrary::generateModDecimate(const ParameterList& params)
 {
     const Mesh base = MeshGenerator::createSphere(1.0f, 32, 32);
     // A Ratio above 1 (or negative, or NaN) gives a step below 1, which would
@@ -242,7 +240,7 @@ Mesh AlgorithmLibrary::generateModDecimate(const Params& params)
 // ---- deformations along an axis -------------------------------------------------
 
 // Cylinder twisted about Y by p0 Amount radians per unit of height.
-Mesh AlgorithmLibrary::generateModTwistDeform(const Params& params)
+Mesh AlgorithmLibrary::generateModTwistDeform(const ParameterList& params)
 {
     const float amount = params[0].value;
     Mesh mesh = MeshGenerator::createCylinder(0.5f, 2.0f, 16);
@@ -260,7 +258,7 @@ Mesh AlgorithmLibrary::generateModTwistDeform(const Params& params)
 }
 
 // Cylinder of height 3 bent in the XY plane: p0 Angle (degrees).
-Mesh AlgorithmLibrary::generateModBendDeform(const Params& params)
+Mesh AlgorithmLibrary::generateModBendDeform(const ParameterList& params)
 {
     const float A = radians(params[0].value);
     Mesh mesh = MeshGenerator::createCylinder(0.5f, 3.0f, 16);
@@ -278,7 +276,7 @@ Mesh AlgorithmLibrary::generateModBendDeform(const Params& params)
 }
 
 // Cylinder narrowed toward its top: p0 Amount.
-Mesh AlgorithmLibrary::generateModTaperDeform(const Params& params)
+Mesh AlgorithmLibrary::generateModTaperDeform(const ParameterList& params)
 {
     const float amount = params[0].value;
     Mesh mesh = MeshGenerator::createCylinder(0.5f, 2.0f, 16);
@@ -293,7 +291,7 @@ Mesh AlgorithmLibrary::generateModTaperDeform(const Params& params)
 }
 
 // 4 x 4 plane of 32 x 32 cells raised by a product of waves: p0 Amplitude, p1 Frequency.
-Mesh AlgorithmLibrary::generateModWaveDeform(const Params& params)
+Mesh AlgorithmLibrary::generateModWaveDeform(const ParameterList& params)
 {
     const float amplitude = params[0].value;
     const float frequency = params[1].value;
@@ -307,7 +305,7 @@ Mesh AlgorithmLibrary::generateModWaveDeform(const Params& params)
 }
 
 // Unit cube blended toward the unit sphere: p0 Amount.
-Mesh AlgorithmLibrary::generateModSpherify(const Params& params)
+Mesh AlgorithmLibrary::generateModSpherify(const ParameterList& params)
 {
     const float amount = params[0].value;
     Mesh mesh = MeshGenerator::createCube(1.0f);
@@ -321,7 +319,7 @@ Mesh AlgorithmLibrary::generateModSpherify(const Params& params)
 }
 
 // Unit sphere rippled per axis: p0 Strength, p1 Resolution (truncated).
-Mesh AlgorithmLibrary::generateModLatticeDeform(const Params& params)
+Mesh AlgorithmLibrary::generateModLatticeDeform(const ParameterList& params)
 {
     const float strength = params[0].value;
     const auto R = static_cast<float>(count(params, 1));
@@ -338,7 +336,7 @@ Mesh AlgorithmLibrary::generateModLatticeDeform(const Params& params)
 // ---- more copies -------------------------------------------------------------------
 
 // Unit cube with a mirrored copy: p0 Axis (truncated; 0 = X, 1 = Y, anything else Z).
-Mesh AlgorithmLibrary::generateModMirror(const Params& params)
+Mesh AlgorithmLibrary::generateModMirror(const ParameterList& params)
 {
     const int axis = count(params, 0);
     Mesh mesh = MeshGenerator::createCube(1.0f);
@@ -357,7 +355,7 @@ Mesh AlgorithmLibrary::generateModMirror(const Params& params)
 }
 
 // A row of small spheres along +X: p0 Count (truncated), p1 Spacing.
-Mesh AlgorithmLibrary::generateModArray(const Params& params)
+Mesh AlgorithmLibrary::generateModArray(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSegments);
     const float spacing = params[1].value;
@@ -374,7 +372,7 @@ Mesh AlgorithmLibrary::generateModArray(const Params& params)
 }
 
 // Unit sphere with a smaller one inside, same winding: p0 Thickness.
-Mesh AlgorithmLibrary::generateModShell(const Params& params)
+Mesh AlgorithmLibrary::generateModShell(const ParameterList& params)
 {
     const float thickness = params[0].value;
     Mesh mesh = MeshGenerator::createSphere(1.0f, 16, 16);
@@ -383,7 +381,7 @@ Mesh AlgorithmLibrary::generateModShell(const Params& params)
 }
 
 // 4 x 4 plane of 32 x 32 cells raised by a wave plus fresh random grain: p0 Strength, p1 Scale.
-Mesh AlgorithmLibrary::generateModDisplace(const Params& params)
+Mesh AlgorithmLibrary::generateModDisplace(const ParameterList& params)
 {
     const float strength = params[0].value;
     const float scale = params[1].value;
@@ -401,7 +399,7 @@ Mesh AlgorithmLibrary::generateModDisplace(const Params& params)
 }
 
 // Unit sphere rebuilt at p0 Resolution (truncated) segments and half as many rings.
-Mesh AlgorithmLibrary::generateModRemesh(const Params& params)
+Mesh AlgorithmLibrary::generateModRemesh(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSegments);
     return MeshGenerator::createSphere(1.0f, n, n / 2);
@@ -409,7 +407,7 @@ Mesh AlgorithmLibrary::generateModRemesh(const Params& params)
 
 // 2 x 2 single-cell plane with its corners copied p0 Distance squared above it
 // (direction and distance are both p0); no walls join them.
-Mesh AlgorithmLibrary::generateModExtrude(const Params& params)
+Mesh AlgorithmLibrary::generateModExtrude(const ParameterList& params)
 {
     const float distance = params[0].value;
     Mesh mesh = MeshGenerator::createPlane(2.0f, 2.0f, 1, 1);
@@ -418,7 +416,7 @@ Mesh AlgorithmLibrary::generateModExtrude(const Params& params)
 }
 
 // Sphere of radius 2 as cubes on a grid: p0 Grid Size (truncated, cells per side), p1 Voxel Size.
-Mesh AlgorithmLibrary::generateModVoxelize(const Params& params)
+Mesh AlgorithmLibrary::generateModVoxelize(const ParameterList& params)
 {
     const int N = count(params, 0, limits::kVolumeSide);
     const float voxelSize = params[1].value;
@@ -430,7 +428,7 @@ Mesh AlgorithmLibrary::generateModVoxelize(const Params& params)
 
 // Sphere of radius 2 roughened with the C library's rand, then relaxed along
 // its edges: p0 Iterations (truncated), p1 Factor.
-Mesh AlgorithmLibrary::generateModLaplacianRelax(const Params& params)
+Mesh AlgorithmLibrary::generateModLaplacianRelax(const ParameterList& params)
 {
     const int iterations = count(params, 0, limits::kPasses);
     const float factor = params[1].value;

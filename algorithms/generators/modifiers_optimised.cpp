@@ -20,8 +20,6 @@ namespace limits = conventions::limits;
 
 namespace {
 
-using Params = std::vector<AlgorithmParameter>;
-
 // The sphere every optimiser demonstration ripples.
 Mesh baseSphere()
 {
@@ -68,7 +66,7 @@ int nonNegative(int n)
 
 // Sphere rippled by eight weights that an evolution strategy pulls toward a target:
 // p0 Generations (truncated), p1 Population (truncated, offspring per generation), p2 Target.
-Mesh AlgorithmLibrary::generateModCMAESOptimize(const Params& params)
+Mesh AlgorithmLibrary::generateModCMAESOptimize(const ParameterList& params)
 {
     const Mesh base = baseSphere();
 
@@ -96,7 +94,7 @@ Mesh AlgorithmLibrary::generateModCMAESOptimize(const Params& params)
 
 // Sphere rippled by six weights from a two-objective search:
 // p0 Generations (truncated), p1 Population (truncated), p2 Complexity.
-Mesh AlgorithmLibrary::generateModNSGAIIOptimize(const Params& params)
+Mesh AlgorithmLibrary::generateModNSGAIIOptimize(const ParameterList& params)
 {
     const Mesh base = baseSphere();
 
@@ -127,7 +125,7 @@ Mesh AlgorithmLibrary::generateModNSGAIIOptimize(const Params& params)
 
 // Sphere rippled by six weights from a random search within ±2:
 // p0 Evaluations (truncated), p1 Smoothness.
-Mesh AlgorithmLibrary::generateModRBFOptimize(const Params& params)
+Mesh AlgorithmLibrary::generateModRBFOptimize(const ParameterList& params)
 {
     const Mesh base = baseSphere();
 

@@ -14,8 +14,6 @@
 
 using namespace conventions;
 
-using Params = std::vector<AlgorithmParameter>;
-
 namespace {
 
 uint32_t idx(int i)
@@ -69,7 +67,7 @@ Mesh veinPiece(const Vec3& a, const Vec3& b, float radius)
 } // namespace
 
 // Tube along a logarithmic spiral in the XY plane: p0 Growth Rate, p1 Turns, p2 Radius, p3 Segments (truncated).
-Mesh AlgorithmLibrary::generateShellStructure(const Params& params)
+Mesh AlgorithmLibrary::generateShellStructure(const ParameterList& params)
 {
     const float g = params[0].value;
     const float T = params[1].value;
@@ -99,19 +97,19 @@ Mesh AlgorithmLibrary::generateShellStructure(const Params& params)
 }
 
 // The same shell under its conch entry.
-Mesh AlgorithmLibrary::generateOrgShellConch(const Params& params)
+Mesh AlgorithmLibrary::generateOrgShellConch(const ParameterList& params)
 {
     return generateShellStructure(params);
 }
 
 // The same shell, kept as a library operation with no entry of its own.
-Mesh AlgorithmLibrary::generateShellGrowth(const Params& params)
+Mesh AlgorithmLibrary::generateShellGrowth(const ParameterList& params)
 {
     return generateShellStructure(params);
 }
 
 // Centre sphere and petals fanned round Z: p0 Petal Count (truncated), p1 Petal Length, p2 Petal Width, p3 Curvature.
-Mesh AlgorithmLibrary::generateFlowerPetals(const Params& params)
+Mesh AlgorithmLibrary::generateFlowerPetals(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSegments);
     const float L = params[1].value;
@@ -147,7 +145,7 @@ Mesh AlgorithmLibrary::generateFlowerPetals(const Params& params)
 }
 
 // Cones branching from the origin up +Z, leaning at random: p0 Base Radius, p1 Growth Factor, p2 Iterations (truncated), p3 Randomness.
-Mesh AlgorithmLibrary::generateCoralGrowth(const Params& params)
+Mesh AlgorithmLibrary::generateCoralGrowth(const ParameterList& params)
 {
     const float R0 = params[0].value;
     const float G = params[1].value;
@@ -165,7 +163,7 @@ Mesh AlgorithmLibrary::generateCoralGrowth(const Params& params)
 }
 
 // Two staggered rings between two apexes on Y: p0 Size, p1 Facets (truncated, kept to 4..12); p2 Complexity unread.
-Mesh AlgorithmLibrary::generateOrgCrystal(const Params& params)
+Mesh AlgorithmLibrary::generateOrgCrystal(const ParameterList& params)
 {
     const float s = params[0].value;
     const int n = std::max(std::min(count(params, 1), 12), 4);
@@ -203,7 +201,7 @@ Mesh AlgorithmLibrary::generateOrgCrystal(const Params& params)
 }
 
 // Open tube up +Y, tapering, bent toward +X and twisted: p0 Length, p1 Radius, p2 Segments (truncated), p3 Twist.
-Mesh AlgorithmLibrary::generateOrgTentacle(const Params& params)
+Mesh AlgorithmLibrary::generateOrgTentacle(const ParameterList& params)
 {
     const float L = params[0].value;
     const float R = params[1].value;
@@ -239,7 +237,7 @@ Mesh AlgorithmLibrary::generateOrgTentacle(const Params& params)
 }
 
 // Domed blade in the XY plane with a midrib and paired side veins: p0 Leaf Width, p1 Leaf Length, p2 Vein Density, p3 Branching (truncated).
-Mesh AlgorithmLibrary::generateLeafVenation(const Params& params)
+Mesh AlgorithmLibrary::generateLeafVenation(const ParameterList& params)
 {
     const float W = params[0].value;
     const float L = params[1].value;

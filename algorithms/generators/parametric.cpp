@@ -14,8 +14,6 @@ namespace limits = conventions::limits;
 
 namespace {
 
-using Params = std::vector<AlgorithmParameter>;
-
 // Points of a curve sampled at t = 2π·i/n for i = 0..n (both ends included).
 template <class Point>
 std::vector<Vec3> sampleTurn(int n, Point point)
@@ -40,7 +38,7 @@ TubeSweep openTube(int sides, float radius, bool normalise)
 } // namespace
 
 // p0 radius, p1 spirals (truncated), p2 turns, p3 resolution (truncated; rings are half of it).
-Mesh AlgorithmLibrary::generateSpiralSphere(const Params& params)
+Mesh AlgorithmLibrary::generateSpiralSphere(const ParameterList& params)
 {
     const float R = params[0].value;
     const auto k = static_cast<float>(count(params, 1));
@@ -62,7 +60,7 @@ Mesh AlgorithmLibrary::generateSpiralSphere(const Params& params)
 }
 
 // p0 major radius, p1 minor radius, p2 twist amount, p3 segments (truncated; the tube has half of them).
-Mesh AlgorithmLibrary::generateTwistedTorus(const Params& params)
+Mesh AlgorithmLibrary::generateTwistedTorus(const ParameterList& params)
 {
     const float R = params[0].value;
     const float r = params[1].value;
@@ -92,7 +90,7 @@ Mesh AlgorithmLibrary::generateTwistedTorus(const Params& params)
 }
 
 // p0 amplitude, p1 frequency X, p2 frequency Z, p3 resolution (truncated).
-Mesh AlgorithmLibrary::generateParametricWave(const Params& params)
+Mesh AlgorithmLibrary::generateParametricWave(const ParameterList& params)
 {
     const float A = params[0].value;
     const float fx = params[1].value;
@@ -118,7 +116,7 @@ Mesh AlgorithmLibrary::generateParametricWave(const Params& params)
 }
 
 // p0 radius, p1 coil radius, p2 turns, p3 pitch, p4 segments per turn (truncated).
-Mesh AlgorithmLibrary::generateSpringCoil(const Params& params)
+Mesh AlgorithmLibrary::generateSpringCoil(const ParameterList& params)
 {
     const float R = params[0].value;
     const float r = params[1].value;
@@ -156,7 +154,7 @@ Mesh AlgorithmLibrary::generateSpringCoil(const Params& params)
 }
 
 // p0 A, p1 B, p2 C (frequencies along X, Y, Z), p3 segments (truncated).
-Mesh AlgorithmLibrary::generateParamLissajous(const Params& params)
+Mesh AlgorithmLibrary::generateParamLissajous(const ParameterList& params)
 {
     const float A = params[0].value;
     const float B = params[1].value;
@@ -169,7 +167,7 @@ Mesh AlgorithmLibrary::generateParamLissajous(const Params& params)
 }
 
 // p0 N, p1 D (petals N/D), p2 scale, p3 segments (truncated).
-Mesh AlgorithmLibrary::generateParamRose(const Params& params)
+Mesh AlgorithmLibrary::generateParamRose(const ParameterList& params)
 {
     // D = 0 has no ratio; the curve is then the plain circle of k = 0.
     const float k = steps::ratio(params[0].value, params[1].value);
@@ -185,7 +183,7 @@ Mesh AlgorithmLibrary::generateParamRose(const Params& params)
 }
 
 // p0 radius, p1 height, p2 turns, p3 segments (truncated).
-Mesh AlgorithmLibrary::generateParamHelix(const Params& params)
+Mesh AlgorithmLibrary::generateParamHelix(const ParameterList& params)
 {
     const float R = params[0].value;
     const float H = params[1].value;
@@ -204,7 +202,7 @@ Mesh AlgorithmLibrary::generateParamHelix(const Params& params)
 }
 
 // p0 segments (truncated), p1 profile scale (radii only).
-Mesh AlgorithmLibrary::generateLathe(const Params& params)
+Mesh AlgorithmLibrary::generateLathe(const ParameterList& params)
 {
     const float s = params[1].value;
     const std::vector<Vec3> profile = {
@@ -217,7 +215,7 @@ Mesh AlgorithmLibrary::generateLathe(const Params& params)
 }
 
 // p0 segments (truncated), p1 blend factor (the upper ring's radius from 0.5 to 1).
-Mesh AlgorithmLibrary::generateLoft(const Params& params)
+Mesh AlgorithmLibrary::generateLoft(const ParameterList& params)
 {
     const int S = count(params, 0, limits::kSegments);
     const float rho = params[1].value * 0.5f + 0.5f;
@@ -234,26 +232,26 @@ Mesh AlgorithmLibrary::generateLoft(const Params& params)
 }
 
 // p0 radius, p1 width, p2 segments (truncated).
-Mesh AlgorithmLibrary::generateMobiusStrip(const Params& params)
+Mesh AlgorithmLibrary::generateMobiusStrip(const ParameterList& params)
 {
     return MeshGenerator::createMobiusStrip(params[0].value, params[1].value,
                                             count(params, 2, limits::kCurveSamples));
 }
 
 // p1 segments (truncated); p0 scale is not read.
-Mesh AlgorithmLibrary::generateKleinBottle(const Params& params)
+Mesh AlgorithmLibrary::generateKleinBottle(const ParameterList& params)
 {
     return MeshGenerator::createKleinBottle(count(params, 1, limits::kSegments));
 }
 
 // p0 scale, p2 segments (truncated); p1 tube radius is not read.
-Mesh AlgorithmLibrary::generateTrefoilKnot(const Params& params)
+Mesh AlgorithmLibrary::generateTrefoilKnot(const ParameterList& params)
 {
     return MeshGenerator::createTrefoilKnot(params[0].value, count(params, 2, limits::kCurveSamples));
 }
 
 // p0 scale, p1 tube radius, p2 segments (truncated).
-Mesh AlgorithmLibrary::generateTopoFigureEightKnot(const Params& params)
+Mesh AlgorithmLibrary::generateTopoFigureEightKnot(const ParameterList& params)
 {
     const float S = params[0].value;
     const std::vector<Vec3> curve = sampleTurn(count(params, 2, limits::kCurveSamples), [&](float t) {
@@ -268,7 +266,7 @@ Mesh AlgorithmLibrary::generateTopoFigureEightKnot(const Params& params)
 }
 
 // p0 scale, p1 segments (truncated).
-Mesh AlgorithmLibrary::generateTopoHeart(const Params& params)
+Mesh AlgorithmLibrary::generateTopoHeart(const ParameterList& params)
 {
     const float S = params[0].value;
     const std::vector<Vec3> curve = sampleTurn(count(params, 1, limits::kCurveSamples), [&](float t) {

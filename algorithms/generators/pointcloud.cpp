@@ -23,7 +23,6 @@
 
 using namespace conventions;
 
-using Params = std::vector<AlgorithmParameter>;
 using Points = std::vector<Vec3>;
 
 namespace {
@@ -37,7 +36,7 @@ void letEventsRun()
 // Events run, the points are built, events run again; then the mesher takes
 // them with the method (truncated) and its parameter from positions k and k + 1.
 template <class Build>
-Mesh sampledMesh(const Params& params, size_t k, Build build)
+Mesh sampledMesh(const ParameterList& params, size_t k, Build build)
 {
     letEventsRun();
     const Points points = build();
@@ -111,7 +110,7 @@ int voxelKey(float v, float s)
 } // namespace
 
 // Uniform points in a cube: p0 Count (truncated), p1 Radius (half the side); p2, p3 meshing.
-Mesh AlgorithmLibrary::generatePCRandomScatter(const Params& params)
+Mesh AlgorithmLibrary::generatePCRandomScatter(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSamples);
     const float R = params[1].value;
@@ -125,7 +124,7 @@ Mesh AlgorithmLibrary::generatePCRandomScatter(const Params& params)
 }
 
 // A regular grid centred on the origin: p0..p2 Grid X, Y, Z (truncated), p3 Spacing; p4, p5 meshing.
-Mesh AlgorithmLibrary::generatePCGridSample(const Params& params)
+Mesh AlgorithmLibrary::generatePCGridSample(const ParameterList& params)
 {
     const int gx = count(params, 0, limits::kVolumeSide);
     const int gy = count(params, 1, limits::kVolumeSide);
@@ -146,7 +145,7 @@ Mesh AlgorithmLibrary::generatePCGridSample(const Params& params)
 
 // Dart throwing in a cube, always keeping the first point: p0 Count (truncated),
 // p1 Min Distance, p2 Radius (half the side); p3, p4 meshing.
-Mesh AlgorithmLibrary::generatePCPoissonDisk(const Params& params)
+Mesh AlgorithmLibrary::generatePCPoissonDisk(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kDarts);
     const float d = params[1].value;
@@ -162,7 +161,7 @@ Mesh AlgorithmLibrary::generatePCPoissonDisk(const Params& params)
 
 // One jittered point per cell of a grid a little larger than needed, stopping
 // at the count: p0 Count (truncated), p1 Radius; p2, p3 meshing.
-Mesh AlgorithmLibrary::generatePCBlueNoise(const Params& params)
+Mesh AlgorithmLibrary::generatePCBlueNoise(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSamples);
     const float R = params[1].value;
@@ -190,7 +189,7 @@ Mesh AlgorithmLibrary::generatePCBlueNoise(const Params& params)
 
 // Points on the triangles of a unit sphere, every triangle equally likely:
 // p0 Count (truncated); p1, p2 meshing.
-Mesh AlgorithmLibrary::generatePCSurfaceSample(const Params& params)
+Mesh AlgorithmLibrary::generatePCSurfaceSample(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSamples);
     const Mesh base = MeshGenerator::createSphere(1.0f, 32, 16);
@@ -217,7 +216,7 @@ Mesh AlgorithmLibrary::generatePCSurfaceSample(const Params& params)
 }
 
 // Uniform points in a ball, polar axis along Z: p0 Count (truncated), p1 Radius; p2, p3 meshing.
-Mesh AlgorithmLibrary::generatePCVolumeSample(const Params& params)
+Mesh AlgorithmLibrary::generatePCVolumeSample(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSamples);
     const float R = params[1].value;
@@ -237,7 +236,7 @@ Mesh AlgorithmLibrary::generatePCVolumeSample(const Params& params)
 }
 
 // A Fibonacci spiral on a sphere: p0 Count (truncated), p1 Radius; p2, p3 meshing.
-Mesh AlgorithmLibrary::generatePCFibonacciSphere(const Params& params)
+Mesh AlgorithmLibrary::generatePCFibonacciSphere(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSamples);
     const float R = params[1].value;
@@ -252,7 +251,7 @@ Mesh AlgorithmLibrary::generatePCFibonacciSphere(const Params& params)
 
 // Halton points in [-2, 2)^3 from index 1, z in base p1 + p2: p0 Count, p1 Base 1,
 // p2 Base 2 (all truncated); p3, p4 meshing.
-Mesh AlgorithmLibrary::generatePCHaltonSequence(const Params& params)
+Mesh AlgorithmLibrary::generatePCHaltonSequence(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSamples);
     // A base past the point count leaves one digit per index; capped, the
@@ -276,7 +275,7 @@ Mesh AlgorithmLibrary::generatePCHaltonSequence(const Params& params)
 
 // Digit sums from index 0: x the base-2 radical inverse, y and z the base-3 digits
 // equal to 1 and to 2, spread to twice p1 Scale. p0 Count (truncated); p2, p3 meshing.
-Mesh AlgorithmLibrary::generatePCSobolSequence(const Params& params)
+Mesh AlgorithmLibrary::generatePCSobolSequence(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSamples);
     const float S = params[1].value;
@@ -309,7 +308,7 @@ Mesh AlgorithmLibrary::generatePCSobolSequence(const Params& params)
 
 // One random point per cell of [-1, 1)^3, drawn x first: p0..p2 Strata X, Y, Z
 // (truncated); p3, p4 meshing.
-Mesh AlgorithmLibrary::generatePCStratifiedSample(const Params& params)
+Mesh AlgorithmLibrary::generatePCStratifiedSample(const ParameterList& params)
 {
     const int nx = count(params, 0, limits::kVolumeSide);
     const int ny = count(params, 1, limits::kVolumeSide);
@@ -334,7 +333,7 @@ Mesh AlgorithmLibrary::generatePCStratifiedSample(const Params& params)
 
 // Dart throwing of non-overlapping spheres: p0 Count (truncated), p1 Sphere Radius,
 // p2 Domain Size (half the side); p3, p4 meshing.
-Mesh AlgorithmLibrary::generatePCSpherePacking(const Params& params)
+Mesh AlgorithmLibrary::generatePCSpherePacking(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kDarts);
     const float r = params[1].value;
@@ -349,7 +348,7 @@ Mesh AlgorithmLibrary::generatePCSpherePacking(const Params& params)
 
 // 5000 random points in [-2, 2)^3 averaged per voxel, voxels in key order:
 // p0 Voxel Size; p1, p2 meshing.
-Mesh AlgorithmLibrary::generatePCVoxelDownsample(const Params& params)
+Mesh AlgorithmLibrary::generatePCVoxelDownsample(const ParameterList& params)
 {
     const float s = params[0].value;
     std::mt19937 g = freshTwister();
@@ -379,13 +378,13 @@ Mesh AlgorithmLibrary::generatePCVoxelDownsample(const Params& params)
 }
 
 // A fixed unit Fibonacci sphere of 500 points: p0 K Neighbors not read; p1, p2 meshing.
-Mesh AlgorithmLibrary::generatePCNormalEstimate(const Params& params)
+Mesh AlgorithmLibrary::generatePCNormalEstimate(const ParameterList& params)
 {
     return sampledMesh(params, 1, [] { return fibonacciSphere(500); });
 }
 
 // 1000 random points in [-2, 2)^3: p0 K Neighbors, p1 Std Dev not read; p2, p3 meshing.
-Mesh AlgorithmLibrary::generatePCOutlierRemoval(const Params& params)
+Mesh AlgorithmLibrary::generatePCOutlierRemoval(const ParameterList& params)
 {
     std::mt19937 g = freshTwister();
     return sampledMesh(params, 2, [&] {
@@ -398,7 +397,7 @@ Mesh AlgorithmLibrary::generatePCOutlierRemoval(const Params& params)
 }
 
 // A fixed unit Fibonacci sphere of 200 points: p0 Iterations, p1 Tolerance not read; p2, p3 meshing.
-Mesh AlgorithmLibrary::generatePCICPAlign(const Params& params)
+Mesh AlgorithmLibrary::generatePCICPAlign(const ParameterList& params)
 {
     return sampledMesh(params, 2, [] { return fibonacciSphere(200); });
 }

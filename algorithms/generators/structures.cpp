@@ -15,8 +15,6 @@
 
 using namespace conventions;
 
-using Params = std::vector<AlgorithmParameter>;
-
 namespace {
 
 // The single-precision quarter turn of the frame's beams.
@@ -89,7 +87,7 @@ struct PipeNetwork {
 } // namespace
 
 // Stacked floor boxes: p0 width, p1 depth, p2 height, p3 floors (truncated), p4 setback of the top.
-Mesh AlgorithmLibrary::generateBuildingMassing(const Params& params)
+Mesh AlgorithmLibrary::generateBuildingMassing(const ParameterList& params)
 {
     const float W = params[0].value;
     const float D = params[1].value;
@@ -112,7 +110,7 @@ Mesh AlgorithmLibrary::generateBuildingMassing(const Params& params)
 }
 
 // Struts between random points closer than half the box, seed 42: p0 cell count (truncated), p1 size, p2 thickness.
-Mesh AlgorithmLibrary::generateVoronoiLattice(const Params& params)
+Mesh AlgorithmLibrary::generateVoronoiLattice(const ParameterList& params)
 {
     const int N = count(params, 0, limits::kSites);
     const float S = params[1].value;
@@ -148,7 +146,7 @@ Mesh AlgorithmLibrary::generateVoronoiLattice(const Params& params)
 }
 
 // Open hexagonal prisms on an axial grid: p0 rings (truncated), p1 radius, p2 height, p3 gap.
-Mesh AlgorithmLibrary::generateHexagonalGrid(const Params& params)
+Mesh AlgorithmLibrary::generateHexagonalGrid(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kGridSide);
     const float R = params[1].value;
@@ -186,7 +184,7 @@ Mesh AlgorithmLibrary::generateHexagonalGrid(const Params& params)
 }
 
 // Panels of random depth on a wall, seed 42: p0 width, p1 height, p2 panel width, p3 panel height, p4 depth variation.
-Mesh AlgorithmLibrary::generateFacadePattern(const Params& params)
+Mesh AlgorithmLibrary::generateFacadePattern(const ParameterList& params)
 {
     const float W = params[0].value;
     const float H = params[1].value;
@@ -216,7 +214,7 @@ Mesh AlgorithmLibrary::generateFacadePattern(const Params& params)
 }
 
 // Columns and beams on a cubic grid: p0 width, p1 height, p2 depth, p3 divisions (truncated), p4 member size.
-Mesh AlgorithmLibrary::generateStructuralFrame(const Params& params)
+Mesh AlgorithmLibrary::generateStructuralFrame(const ParameterList& params)
 {
     const float W = params[0].value;
     const float H = params[1].value;
@@ -252,7 +250,7 @@ Mesh AlgorithmLibrary::generateStructuralFrame(const Params& params)
 }
 
 // Solid toothed disc: p0 teeth (truncated), p1 outer radius, p2 root radius, p3 thickness, p4 tooth depth.
-Mesh AlgorithmLibrary::generateGearSystem(const Params& params)
+Mesh AlgorithmLibrary::generateGearSystem(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSegments);
     const float Ro = params[1].value;
@@ -312,7 +310,7 @@ Mesh AlgorithmLibrary::generateGearSystem(const Params& params)
 }
 
 // Grooved body with a hexagonal head: p0 radius, p1 length, p2 pitch, p3 thread depth, p4 segments (truncated).
-Mesh AlgorithmLibrary::generateThreadedBolt(const Params& params)
+Mesh AlgorithmLibrary::generateThreadedBolt(const ParameterList& params)
 {
     const float R = params[0].value;
     const float L = params[1].value;
@@ -346,7 +344,7 @@ Mesh AlgorithmLibrary::generateThreadedBolt(const Params& params)
 }
 
 // Two race tori and a ring of balls: p0 inner radius, p1 outer radius, p2 ball count (truncated), p3 ball radius, p4 thickness.
-Mesh AlgorithmLibrary::generateBearingAssembly(const Params& params)
+Mesh AlgorithmLibrary::generateBearingAssembly(const ParameterList& params)
 {
     const float Ri = params[0].value;
     const float Ro = params[1].value;
@@ -367,7 +365,7 @@ Mesh AlgorithmLibrary::generateBearingAssembly(const Params& params)
 }
 
 // Four tetrahedral bonds from every cell origin: p0 size, p1 cell count (truncated), p2 thickness.
-Mesh AlgorithmLibrary::generateStructDiamondLattice(const Params& params)
+Mesh AlgorithmLibrary::generateStructDiamondLattice(const ParameterList& params)
 {
     const float s = params[0].value;
     const int n = count(params, 1, limits::kBlockSide);
@@ -399,7 +397,7 @@ Mesh AlgorithmLibrary::generateStructDiamondLattice(const Params& params)
 }
 
 // Pipes branching from a rising trunk, depth first: p0 branches, p1 length, p2 radius, p3 levels (counts truncated).
-Mesh AlgorithmLibrary::generateStructPipeNetwork(const Params& params)
+Mesh AlgorithmLibrary::generateStructPipeNetwork(const ParameterList& params)
 {
     const int B = count(params, 0, limits::kPipeBranches);
     const float length = params[1].value;
@@ -422,7 +420,7 @@ Mesh AlgorithmLibrary::generateStructPipeNetwork(const Params& params)
 }
 
 // Cubic lattice with face-diagonal bracing and node spheres: p0 size, p1 divisions (truncated, at least 1); p2 unused.
-Mesh AlgorithmLibrary::generateStructLattice(const Params& params)
+Mesh AlgorithmLibrary::generateStructLattice(const ParameterList& params)
 {
     const float s = params[0].value;
     const int n = std::max(count(params, 1, limits::kBlockSide), 1);

@@ -14,8 +14,6 @@
 
 using namespace conventions;
 
-using Params = std::vector<AlgorithmParameter>;
-
 namespace {
 
 // Point at radius rho and angle a in the XZ plane.
@@ -42,7 +40,7 @@ bool bounded(float x, float y, float z)
 } // namespace
 
 // Flat boxes on a wavy ring: p0 iterations (truncated, 5·2^n boxes), p1 scale, p2 thickness.
-Mesh AlgorithmLibrary::generatePenroseTiling(const Params& params)
+Mesh AlgorithmLibrary::generatePenroseTiling(const ParameterList& params)
 {
     const int n = count(params, 0);
     const float S = params[1].value;
@@ -69,7 +67,7 @@ Mesh AlgorithmLibrary::generatePenroseTiling(const Params& params)
 
 // Concentric polygons joined by spokes, a ball at each corner: p0 symmetry (truncated),
 // p1 radius, p2 complexity (truncated, layers beyond the first), p3 line width.
-Mesh AlgorithmLibrary::generateIslamicPattern(const Params& params)
+Mesh AlgorithmLibrary::generateIslamicPattern(const ParameterList& params)
 {
     const int q = count(params, 0, limits::kIslamicSymmetry);
     const float R = params[1].value;
@@ -108,7 +106,7 @@ Mesh AlgorithmLibrary::generateIslamicPattern(const Params& params)
 
 // A grid of square plates, each turned a random quarter about Z: p0 grid size (truncated),
 // p1 tile size; p2 randomness and p3 extrusion are not read.
-Mesh AlgorithmLibrary::generateTruchetTiles(const Params& params)
+Mesh AlgorithmLibrary::generateTruchetTiles(const ParameterList& params)
 {
     const int g = count(params, 0, limits::kGridSide);
     const float T = params[1].value;
@@ -137,7 +135,7 @@ Mesh AlgorithmLibrary::generateTruchetTiles(const Params& params)
 
 // Small flat rings evenly on a circle: p0 base count (truncated), p1 radius;
 // p2 iterations and p3 scale factor are not read.
-Mesh AlgorithmLibrary::generateModularCircles(const Params& params)
+Mesh AlgorithmLibrary::generateModularCircles(const ParameterList& params)
 {
     const int n = count(params, 0, limits::kSegments);
     const float R = params[1].value;
@@ -158,7 +156,7 @@ Mesh AlgorithmLibrary::generateModularCircles(const Params& params)
 
 // The Lorenz system by Euler steps of 0.01 from (1,1,1), swept by a thin open tube:
 // p0 sigma, p1 rho, p2 beta, p3 iterations (truncated), p4 scale.
-Mesh AlgorithmLibrary::generateLorenzAttractor(const Params& params)
+Mesh AlgorithmLibrary::generateLorenzAttractor(const ParameterList& params)
 {
     const float sigma = params[0].value;
     const float rho = params[1].value;
