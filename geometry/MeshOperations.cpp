@@ -1,6 +1,6 @@
 #include "geometry/MeshGenerator.h"
 
-#include "geometry/Angles.h"
+#include "geometry/Steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -160,7 +160,7 @@ Mesh MeshGenerator::lathe(const std::vector<Vec3>& profile, int segments)
 
     // rings
     for (int i = 0; i < segments; ++i) {
-        const float theta = angles::fullTurn(i, segments);
+        const float theta = steps::fullTurn(i, segments);
         const float s = std::sin(theta), c = std::cos(theta);
         for (const Vec3& p : profile)
             mesh.vertices.emplace_back(Vec3(p.x * c - p.z * s, p.y, p.x * s + p.z * c));

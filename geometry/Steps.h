@@ -11,13 +11,13 @@ namespace steps {
 // 2π·i/n, rounded once from double.
 inline float fullTurn(int i, int n)
 {
-    return n == 0 ? 0.0f : angles::fullTurn(i, n);
+    return n == 0 ? 0.0f : static_cast<float>(angles::kTwoPi * static_cast<double>(i) / static_cast<double>(n));
 }
 
 // π·i/n, rounded once from double.
 inline float halfTurn(int i, int n)
 {
-    return n == 0 ? 0.0f : angles::halfTurn(i, n);
+    return n == 0 ? 0.0f : static_cast<float>(angles::kPi * static_cast<double>(i) / static_cast<double>(n));
 }
 
 // i / n in single precision.

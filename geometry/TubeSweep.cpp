@@ -1,6 +1,6 @@
 #include "geometry/TubeSweep.h"
 
-#include "geometry/Angles.h"
+#include "geometry/Steps.h"
 
 #include <cmath>
 
@@ -34,7 +34,7 @@ Mesh TubeSweep::sweep(const std::vector<Vec3>& curve) const
         for (uint32_t j = 0; j < K; ++j) {
             float c = 1.0f, s = 0.0f;
             if (j != 0) {
-                const float phi = angles::fullTurn(static_cast<int>(j), static_cast<int>(K));
+                const float phi = steps::fullTurn(static_cast<int>(j), static_cast<int>(K));
                 c = std::cos(phi);
                 s = std::sin(phi);
             }
