@@ -31,11 +31,19 @@ using T = AlgorithmLibrary::AlgorithmType;
 bool isMergeType(int t)
 {
     switch (t) {
-    case 31: case 32: case 33: case 34: case 39: case 40: case 41: case 49: case 50: case 51:
-    case 52: case 53: case 54: case 55: case 56: case 57: case 59: case 62: case 65: case 66:
-    case 67: case 69: case 70: case 71: case 72: case 73: case 74: case 75: case 76: case 77:
-    case 78: case 79: case 80: case 81: case 82: case 85: case 86: case 87: case 88: case 89:
-    case 93:
+    case T::SpringCoil: case T::ParamLissajous: case T::ParamRose: case T::ParamHelix:
+    case T::TrefoilKnot: case T::TopoFigureEightKnot: case T::TopoHeart:
+    case T::ShellStructure: case T::OrgShellConch: case T::FlowerPetals: case T::CoralGrowth:
+    case T::OrgCrystal: case T::OrgTentacle: case T::LeafVenation:
+    case T::BranchingTree: case T::LSystemPlant: case T::FracFern: case T::FracMengerSponge:
+    case T::FracSierpinski: case T::FracKochSnowflake: case T::FracDragonCurve:
+    case T::VoronoiLattice: case T::HexagonalGrid: case T::FacadePattern: case T::StructuralFrame:
+    case T::GearSystem: case T::ThreadedBolt: case T::BearingAssembly: case T::StructDiamondLattice:
+    case T::StructPipeNetwork: case T::StructLattice:
+    case T::PenroseTiling: case T::IslamicPattern: case T::TruchetTiles: case T::ModularCircles:
+    case T::CompVoronoiSurface: case T::CompDelaunaySurface: case T::CompVoronoiDiagram:
+    case T::CompDelaunayTriangulation: case T::CompPerlinNoiseSurface:
+    case T::LorenzAttractor:
         return true;
     default:
         return false;
@@ -45,7 +53,8 @@ bool isMergeType(int t)
 // Flat patterns that are scaled and centred onto the mesh they join.
 bool isFitType(int t)
 {
-    return t == 70 || t == 71 || t == 79 || t == 80 || t == 81;
+    return t == T::HexagonalGrid || t == T::FacadePattern || t == T::PenroseTiling || t == T::IslamicPattern
+           || t == T::TruchetTiles;
 }
 
 float extentOf(const Mesh& mesh)

@@ -496,7 +496,7 @@ using meshsize::saturatingMul;
 
 bool isModifierType(int type)
 {
-    return type >= 94 && type <= 122;
+    return type >= T::ModScale && type <= T::ModRBFOptimize;
 }
 
 void apply(Mesh& mesh, AlgorithmLibrary::AlgorithmType type, const std::vector<AlgorithmParameter>& params)
