@@ -231,12 +231,10 @@ Mesh MeshGenerator::createOilTank(float radius, float height, int segments)
     Mesh mesh;
 
     for (int k = 0; k < 4; ++k) {
-        Mesh leg = createCylinder(0.05f * r, 0.3f * h, n / 4);
-        const auto a = static_cast<float>(k * 3.141592653589793 * 0.5);
+        const Mesh leg = createCylinder(0.05f * r, 0.3f * h, n / 4);
+        const auto a = static_cast<float>(k * angles::kPi * 0.5);
         const Vec3 offset(0.7f * r * std::cos(a), -(0.5f * h + 0.15f * h), 0.7f * r * std::sin(a));
-        for (Vertex& v : leg.vertices)
-            v.position += offset;
-        mesh.merge(leg);
+        appendMoved(mesh, leg, offset);
     }
 
     // The band cylinder's own x is dropped: each band is a flat patch at its level.
