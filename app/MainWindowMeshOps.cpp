@@ -4,6 +4,7 @@
 #include "app/MeshBudget.h"
 #include "geometry/Angles.h"
 #include "geometry/MeshGenerator.h"
+#include "geometry/Parts.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>
@@ -217,12 +218,8 @@ void MainWindow::onSDFRepeat()
                 if (i == 0 && j == 0)
                     continue;
                 QCoreApplication::processEvents();
-                Mesh copy = original;
                 const Vec3 offset(3.0f * static_cast<float>(i), 0.0f, 3.0f * static_cast<float>(j));
-                for (Vertex& v : copy.vertices)
-                    v.position += offset;
-                copy.computeNormals();
-                grid.merge(copy);
+                appendMovedWithFreshNormals(grid, original, offset);
             }
         }
     });

@@ -29,3 +29,13 @@ inline void appendMoved(Mesh& mesh, const Mesh& part, const Vec3& offset)
     for (const Triangle& t : part.triangles)
         mesh.triangles.push_back({t.i0 + base, t.i1 + base, t.i2 + base});
 }
+
+// The same, with normals recomputed on the moved copy alone: they round from
+// the moved positions, so they are not the part's own normals.
+inline void appendMovedWithFreshNormals(Mesh& mesh, const Mesh& part, const Vec3& offset)
+{
+    Mesh copy;
+    appendMoved(copy, part, offset);
+    copy.computeNormals();
+    mesh.merge(copy);
+}

@@ -2,6 +2,7 @@
 #include "algorithms/EvolutionaryShape.h"
 #include "algorithms/conventions.h"
 #include "geometry/MeshGenerator.h"
+#include "geometry/Parts.h"
 #include "geometry/PatternGenerator.h"
 #include "optimization/CPPNHyperNEAT.h"
 #include "optimization/NeuralNetwork.h"
@@ -143,17 +144,14 @@ Mesh AlgorithmLibrary::generateCellularAutomata(const std::vector<AlgorithmParam
 
     Mesh mesh;
     const auto fh = static_cast<float>(h);
+    const Mesh cube = MeshGenerator::createCube(0.9f);
     for (size_t x = 0; x < n; ++x) {
         for (size_t y = 0; y < n; ++y) {
             for (size_t z = 0; z < n; ++z) {
                 if (!grid[x][y][z])
                     continue;
-                Mesh cube = MeshGenerator::createCube(0.9f);
                 const Vec3 offset(static_cast<float>(x) - fh, static_cast<float>(y) - fh, static_cast<float>(z) - fh);
-                for (Vertex& v : cube.vertices)
-                    v.position += offset;
-                cube.computeNormals();
-                append(mesh, cube);
+                appendMovedWithFreshNormals(mesh, cube, offset);
             }
         }
     }

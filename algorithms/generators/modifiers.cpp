@@ -362,12 +362,8 @@ Mesh AlgorithmLibrary::generateModArray(const ParameterList& params)
     const Mesh part = MeshGenerator::createSphere(0.3f, 8, 8);
 
     Mesh mesh;
-    for (int i = 0; i < n; ++i) {
-        Mesh copy;
-        appendMoved(copy, part, Vec3(static_cast<float>(i) * spacing, 0.0f, 0.0f));
-        copy.computeNormals();
-        conventions::append(mesh, copy);
-    }
+    for (int i = 0; i < n; ++i)
+        appendMovedWithFreshNormals(mesh, part, Vec3(static_cast<float>(i) * spacing, 0.0f, 0.0f));
     return mesh;
 }
 
