@@ -205,7 +205,7 @@ TEST(MinimalGenerators, MarchingCubesFollowTheLevelInsideOnePeriod)
 }
 
 // The marching-cubes forms tabulate their fields' sines and cosines per grid
-// line; the mesh must be the literal method's over the stated field.
+// line; the mesh must be the literal method's over the field written out in full.
 TEST(MinimalGenerators, MarchingCubesFormsAreTheLiteralMethodOverTheirField)
 {
     AlgorithmLibrary library;
