@@ -5,7 +5,68 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <utility>
+
 namespace {
+
+// Subdivision as it stood before the per-vertex edge slices, kept word for
+// word to time the fast one against: a hash map of edges, midpoints pushed
+// as they are found.
+namespace hashmap {
+
+Vertex midpointVertex(const Vertex& a, const Vertex& b)
+{
+    Vertex m;
+    m.position = (a.position + b.position) * 0.5f;
+    m.color = (a.color + b.color) * 0.5f;
+    m.uv[0] = (a.uv[0] + b.uv[0]) * 0.5f;
+    m.uv[1] = (a.uv[1] + b.uv[1]) * 0.5f;
+    const Vec3 s = a.normal + b.normal;
+    const float len = s.length();
+    m.normal = len > 0.0f ? Vec3(s.x / len, s.y / len, s.z / len) : Vec3(0.0f, 0.0f, 0.0f);
+    return m;
+}
+
+void subdivide(Mesh& mesh, int iterations)
+{
+    for (int iter = 0; iter < iterations; ++iter) {
+        // Shared edges get one midpoint; keyed by (smaller, larger) index.
+        // The order of the map is never observed (indices follow the order
+        // of creation), so a hash map serves.
+        std::unordered_map<uint64_t, uint32_t> midpoints;
+        midpoints.reserve(mesh.triangles.size() * 2);
+        auto midpoint = [&](uint32_t u, uint32_t w) {
+            const auto key = std::minmax(u, w);
+            const uint64_t packed = (static_cast<uint64_t>(key.first) << 32) | key.second;
+            const auto [it, inserted] = midpoints.try_emplace(packed, 0u);
+            if (inserted) {
+                it->second = static_cast<uint32_t>(mesh.vertices.size());
+                // Build before pushing: push_back may reallocate what the arguments refer to.
+                const Vertex m = midpointVertex(mesh.vertices[u], mesh.vertices[w]);
+                mesh.vertices.push_back(m);
+            }
+            return it->second;
+        };
+
+        std::vector<Triangle> next;
+        next.reserve(mesh.triangles.size() * 4);
+        for (const Triangle& t : mesh.triangles) {
+            const uint32_t ab = midpoint(t.i0, t.i1);
+            const uint32_t bc = midpoint(t.i1, t.i2);
+            const uint32_t ca = midpoint(t.i2, t.i0);
+            next.push_back({t.i0, ab, ca});
+            next.push_back({t.i1, bc, ab});
+            next.push_back({t.i2, ca, bc});
+            next.push_back({ab, bc, ca});
+        }
+        mesh.triangles = std::move(next);
+    }
+}
+
+} // namespace hashmap
 
 // A wavy grid of 2·cells² triangles (cells = 700: about one million).
 Mesh gridMesh(int cells)
@@ -30,7 +91,7 @@ void BM_ComputeNormals(benchmark::State& state)
 BENCHMARK(BM_ComputeNormals)->Arg(100)->Arg(700);
 
 // One pass over the grid, the copy of the input outside the timing; beside
-// it the same pass done with an ordered map of edges.
+// it the same pass done with the hash map it replaced and with an ordered map.
 template <void (*Subdivide)(Mesh&, int)>
 void BM_Subdivide(benchmark::State& state)
 {
@@ -48,6 +109,7 @@ void BM_Subdivide(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(base.triangles.size()));
 }
 BENCHMARK(BM_Subdivide<MeshGenerator::subdivide>)->Name("BM_Subdivide")->Arg(100)->Arg(700)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Subdivide<hashmap::subdivide>)->Name("BM_SubdivideHashMap")->Arg(100)->Arg(700)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Subdivide<literal::subdivide>)->Name("BM_SubdividePlainMap")->Arg(100)->Arg(700)->Unit(benchmark::kMillisecond);
 
 } // namespace

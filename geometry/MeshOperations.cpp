@@ -3,6 +3,7 @@
 #include "geometry/Steps.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,7 @@
 
 namespace {
 
-Vertex midpointVertex(const Vertex& a, const Vertex& b)
+[[gnu::always_inline]] inline Vertex midpointVertex(const Vertex& a, const Vertex& b)
 {
     Vertex m;
     m.position = (a.position + b.position) * 0.5f;
@@ -26,32 +27,35 @@ Vertex midpointVertex(const Vertex& a, const Vertex& b)
 }
 
 // Midpoint indices of one pass. Every edge is filed under its smaller index,
-// in that index's slice of one array (sized by a first count of the edges
-// that name it) and found again by scanning the slice. An index that starts
-// many edges (the hub of a fan) is looked up in a hash map instead, so no
-// scan grows with the mesh.
+// in a slice that holds as many edges as name that index (counted first) and
+// is scanned to find one again. A slice is taken when its index is first
+// named and given back once its last edge has been named, so a mesh whose
+// triangles run in any local order keeps only a narrow front of slices, in
+// memory that stays warm. An index that starts many edges (the hub of a fan)
+// is looked up in a hash map instead, so no scan grows with the mesh.
 class EdgeMidpoints {
 public:
     EdgeMidpoints(const std::vector<Triangle>& triangles, size_t vertexCount)
-        : buckets_(vertexCount + 1), firstNew_(static_cast<uint32_t>(vertexCount))
+        : buckets_(vertexCount), next_(static_cast<uint32_t>(vertexCount))
     {
         const size_t edges = 3 * triangles.size();
-        if (edges > UINT32_MAX)
-            throw std::bad_alloc(); // the subdivided mesh could never be held
+        if (vertexCount + edges > UINT32_MAX)
+            throw std::bad_alloc(); // the subdivided mesh could never be indexed
+        // counted in `begin` until the slices are laid out
         for (const Triangle& t : triangles) {
-            ++buckets_[std::min(t.i0, t.i1)].used;
-            ++buckets_[std::min(t.i1, t.i2)].used;
-            ++buckets_[std::min(t.i2, t.i0)].used;
+            ++buckets_[std::min(t.i0, t.i1)].begin;
+            ++buckets_[std::min(t.i1, t.i2)].begin;
+            ++buckets_[std::min(t.i2, t.i0)].begin;
         }
-        uint32_t begin = 0;
         for (Bucket& b : buckets_) {
-            const uint32_t size = b.used;
-            b.begin = begin;
-            b.used = size > kScanLimit ? kCrowded : 0;
-            begin += size;
+            const uint32_t named = b.begin;
+            b.begin = kNone;
+            b.size = named > kScanLimit ? kCrowded : static_cast<uint8_t>(named);
+            b.left = b.size;
         }
+        // only the front of slices in use is ever touched
         slots_.reset(new Slot[edges]);
-        created_.reserve(edges);
+        free_.fill(kNone);
     }
 
     // Index of the midpoint of (u, w), numbered in order of first request.
@@ -59,49 +63,77 @@ public:
     {
         const uint32_t lo = std::min(u, w), hi = std::max(u, w);
         Bucket& b = buckets_[lo];
-        if (b.used == kCrowded) {
-            const auto [it, inserted] = crowded_.try_emplace((uint64_t{lo} << 32) | hi, 0u);
-            if (inserted)
-                it->second = add(u, w);
-            return it->second;
-        }
+        if (b.size == kCrowded) [[unlikely]]
+            return crowded(lo, hi);
+        if (b.left == b.size)
+            b.begin = take(b.size);
         Slot* slice = slots_.get() + b.begin;
-        for (uint32_t i = 0; i < b.used; ++i)
-            if (slice[i].hi == hi)
-                return slice[i].mid;
-        const uint32_t mid = add(u, w);
-        slice[b.used++] = {hi, mid};
+        uint32_t mid = 0;
+        uint32_t i = 0;
+        while (i < b.used && slice[i].hi != hi)
+            ++i;
+        if (i < b.used) {
+            mid = slice[i].mid;
+        } else {
+            mid = next_++;
+            slice[b.used++] = {hi, mid};
+        }
+        if (--b.left == 0)
+            giveBack(b.begin, b.size);
         return mid;
     }
 
-    // The edges whose midpoints are new, as first requested (u, w), in index order.
-    const std::vector<std::pair<uint32_t, uint32_t>>& created() const { return created_; }
+    uint32_t end() const { return next_; }
 
 private:
     static constexpr uint32_t kScanLimit = 32;
-    static constexpr uint32_t kCrowded = UINT32_MAX;
+    static constexpr uint8_t kCrowded = 0xFF;
+    static constexpr uint32_t kNone = UINT32_MAX;
 
     struct Bucket {
-        uint32_t begin = 0;
-        uint32_t used = 0; // kCrowded: the edges of this index are in crowded_
+        uint32_t begin = 0; // first slot of the slice
+        uint8_t size = 0;   // edges that name this index; kCrowded: they are in crowded_
+        uint8_t left = 0;   // of those, not yet named
+        uint8_t used = 0;   // slots filled
     };
     struct Slot {
-        uint32_t hi;
+        uint32_t hi;  // in a slice given back: the next free slice of its size
         uint32_t mid;
     };
 
-    [[gnu::noinline]] uint32_t add(uint32_t u, uint32_t w)
+    uint32_t take(uint8_t size)
     {
-        const auto mid = static_cast<uint32_t>(firstNew_ + created_.size());
-        created_.emplace_back(u, w);
-        return mid;
+        uint32_t& head = free_[size];
+        if (head == kNone) {
+            const uint32_t at = top_;
+            top_ += size;
+            return at;
+        }
+        const uint32_t at = head;
+        head = slots_[at].hi;
+        return at;
+    }
+
+    void giveBack(uint32_t at, uint8_t size)
+    {
+        slots_[at].hi = free_[size];
+        free_[size] = at;
+    }
+
+    [[gnu::noinline]] uint32_t crowded(uint32_t lo, uint32_t hi)
+    {
+        const auto [it, inserted] = crowded_.try_emplace((uint64_t{lo} << 32) | hi, 0u);
+        if (inserted)
+            it->second = next_++;
+        return it->second;
     }
 
     std::vector<Bucket> buckets_;
     std::unique_ptr<Slot[]> slots_;
+    std::array<uint32_t, kScanLimit + 1> free_; // per slice size, the last given back
+    uint32_t top_ = 0;                          // slots never taken start here
     std::unordered_map<uint64_t, uint32_t> crowded_;
-    std::vector<std::pair<uint32_t, uint32_t>> created_;
-    uint32_t firstNew_;
+    uint32_t next_;
 };
 
 // Each triangle into four through its edge midpoints, which are created in
@@ -110,25 +142,49 @@ void subdivideOnce(Mesh& mesh)
 {
     if (mesh.triangles.empty())
         return;
-    EdgeMidpoints midpoint(mesh.triangles, mesh.vertices.size());
     std::vector<Triangle> next;
-    next.reserve(mesh.triangles.size() * 4);
-    for (const Triangle& t : mesh.triangles) {
-        const uint32_t ab = midpoint(t.i0, t.i1);
-        const uint32_t bc = midpoint(t.i1, t.i2);
-        const uint32_t ca = midpoint(t.i2, t.i0);
-        next.push_back({t.i0, ab, ca});
-        next.push_back({t.i1, bc, ab});
-        next.push_back({t.i2, ca, bc});
-        next.push_back({ab, bc, ca});
+    uint32_t created = 0;
+    {
+        EdgeMidpoints midpoint(mesh.triangles, mesh.vertices.size());
+        next.reserve(mesh.triangles.size() * 4);
+        for (const Triangle& t : mesh.triangles) {
+            const uint32_t ab = midpoint(t.i0, t.i1);
+            const uint32_t bc = midpoint(t.i1, t.i2);
+            const uint32_t ca = midpoint(t.i2, t.i0);
+            next.push_back({t.i0, ab, ca});
+            next.push_back({t.i1, bc, ab});
+            next.push_back({t.i2, ca, bc});
+            next.push_back({ab, bc, ca});
+        }
+        created = midpoint.end() - static_cast<uint32_t>(mesh.vertices.size());
     }
     mesh.triangles = std::move(next);
 
-    // Midpoints only join the old vertices: all of them can follow at once.
+    // The vertices once their number is known, straight into their final
+    // place: a midpoint is new where its index is the next one due, and the
+    // children of each triangle still name the corners and the edge it was
+    // first asked for with.
     std::vector<Vertex>& vertices = mesh.vertices;
-    vertices.reserve(vertices.size() + midpoint.created().size());
-    for (const auto& [u, w] : midpoint.created())
-        vertices.push_back(midpointVertex(vertices[u], vertices[w]));
+    auto due = static_cast<uint32_t>(vertices.size());
+    vertices.reserve(vertices.size() + created);
+    const Triangle* child = mesh.triangles.data();
+    const Triangle* const end = child + mesh.triangles.size();
+    for (; child != end; child += 4) {
+        const uint32_t a = child[0].i0, b = child[1].i0, c = child[2].i0;
+        const Triangle& mids = child[3];
+        if (mids.i0 == due) {
+            vertices.push_back(midpointVertex(vertices[a], vertices[b]));
+            ++due;
+        }
+        if (mids.i1 == due) {
+            vertices.push_back(midpointVertex(vertices[b], vertices[c]));
+            ++due;
+        }
+        if (mids.i2 == due) {
+            vertices.push_back(midpointVertex(vertices[c], vertices[a]));
+            ++due;
+        }
+    }
 }
 
 } // namespace

@@ -354,6 +354,8 @@ TEST(MeshOperations, SubdivideMatchesThePlainMethodBitForBit)
         {"cube", cube, 3},
         {"grid", grid, 2},
         {"fan, hub first", fan(200, false), 2},
+        {"fan at the scan limit", fan(16, false), 2},
+        {"fan just past the scan limit", fan(17, false), 2},
         {"fan, hub last", fan(200, true), 2},
         {"dense soup", randomSoup(40, 600, 11), 2},
         {"sparse soup", randomSoup(3000, 2000, 12), 2},
