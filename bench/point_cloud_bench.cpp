@@ -47,13 +47,38 @@ void meshPoints(benchmark::State& state)
 }
 BENCHMARK(meshPoints)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
-// The density field of methods 6 (radius 0.2) and 7 (the bench's 0.5) summed
-// literally over the first 500 points for every sample, through
-// MeshGenerator::marchingCubes: the reference for meshPoints/6 and /7.
+// The radius that method 6 (always 0.2) or method 7 (its Method Param, in
+// tenths in the benchmark's second argument) hands the density field.
+float densityRadius(const benchmark::State& state)
+{
+    return state.range(0) == 6 ? 0.2f : static_cast<float>(state.range(1)) / 10.0f;
+}
+
+// Methods 6 and 7 through the mesher on the 2000-point ball; at Method Param
+// 2.0 (the slider's maximum) most of the 500 points summed are within reach
+// of most samples.
+void densityMethod(benchmark::State& state)
+{
+    const std::vector<Vec3> points = ballOfPoints(2000);
+    const auto method = static_cast<PointCloudMeshing::MeshingMethod>(state.range(0));
+    const float param = static_cast<float>(state.range(1)) / 10.0f;
+    size_t triangles = 0;
+    for (auto _ : state) {
+        Mesh mesh = PointCloudMeshing::pointsToMesh(points, method, param);
+        triangles = mesh.triangles.size();
+        benchmark::DoNotOptimize(mesh.vertices.data());
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK(densityMethod)->Args({6, 5})->Args({7, 5})->Args({7, 20})->Unit(benchmark::kMicrosecond);
+
+// The same density field summed literally over the first 500 points for
+// every sample, through MeshGenerator::marchingCubes: the reference for
+// densityMethod (and meshPoints/6 and /7, whose Method Param is 0.5).
 void densityLiteral(benchmark::State& state)
 {
     const std::vector<Vec3> points = ballOfPoints(2000);
-    const float R = (state.range(0) == 6 ? 0.2f : 0.5f) * 3.0f;
+    const float R = densityRadius(state) * 3.0f;
     const std::vector<Vec3> used(points.begin(), points.begin() + 500);
     Vec3 lo = used[0], hi = used[0];
     for (const Vec3& p : used) {
@@ -79,7 +104,7 @@ void densityLiteral(benchmark::State& state)
     }
     state.counters["triangles"] = static_cast<double>(triangles);
 }
-BENCHMARK(densityLiteral)->Arg(6)->Arg(7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(densityLiteral)->Args({6, 5})->Args({7, 5})->Args({7, 20})->Unit(benchmark::kMicrosecond);
 
 void sampleAtMaximum(benchmark::State& state)
 {

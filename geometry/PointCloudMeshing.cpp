@@ -4,16 +4,19 @@
 
 #include "geometry/Angles.h"
 #include "geometry/MarchingCubesGrid.h"
+#include "geometry/QuickExp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -74,129 +77,419 @@ void boundsOf(const std::vector<Vec3>& points, size_t k, Vec3& lo, Vec3& hi)
     }
 }
 
-// A field 0.5 - sum of kernel(d) over the points nearer than the reach
-// (d = |q - p|), added in the points' order. The points are binned in cells
-// at least the reach wide, and each cell keeps, in index order, the points
-// of the 3 x 3 x 3 cells around it: a query sums over its cell's list only.
-// The points farther than the reach that a list still holds are skipped by
-// the same test, so the sum is the one over all points, float for float.
-// Distances are taken four at a time (a vector square root rounds like the
-// scalar one).
-template <class Kernel>
-class PointSumField {
-public:
-    PointSumField(const std::vector<Vec3>& points, size_t k, float reach, Kernel kernel)
-        : reach_(reach), kernel_(kernel)
+// ---- fields summed over points ---------------------------------------------
+//
+// The density and metaball fields are 0.5 - the sum of a kernel of d = |q - p|
+// over the points nearer than the reach, added in the points' order. Eight
+// queries run side by side, each lane adding its own terms in that order, so
+// every lane's sum is the one of the literal loop, float for float. A batch
+// of queries looks only at the points that may lie within reach of one of
+// them; the others cannot pass the distance test.
+
+// Queries per batch, as one or two vectors; on the grid, two rows of four.
+constexpr int kBatch = 8;
+constexpr int kRows = 2, kColumns = kBatch / kRows;
+
+// The vector code the sums run on: its lane count, and the operations whose
+// rounding must match the scalar code's lane by lane (square roots, exp).
+struct Portable {
+    static constexpr int kLanes = 4;
+    using Floats = quickexp::Lanes<4>::Floats;
+    using Ints = quickexp::Lanes<4>::Ints;
+    static void root(Floats& v)
     {
+#if defined(__SSE2__)
+        v = _mm_sqrt_ps(v);
+#else
+        for (int l = 0; l < 4; ++l)
+            v[l] = std::sqrt(v[l]);
+#endif
+    }
+    // Whether any lane of a comparison's mask is set.
+    static bool any(const Ints& m)
+    {
+#if defined(__SSE2__)
+        return _mm_movemask_ps(__builtin_bit_cast(__m128, m)) != 0;
+#else
+        uint64_t w[2];
+        std::memcpy(w, &m, sizeof w);
+        return (w[0] | w[1]) != 0;
+#endif
+    }
+    static void exp(const Floats& x, Floats& e, Ints& sure) { quickexp::exp(x, e, sure); }
+};
+
+#if QUICKEXP_WIDE
+#define OVOLAN_WIDE_LANES 1
+struct Avx2 {
+    static constexpr int kLanes = 8;
+    using Floats = quickexp::Lanes<8>::Floats;
+    using Ints = quickexp::Lanes<8>::Ints;
+    __attribute__((target("avx"))) static void root(Floats& v) { v = _mm256_sqrt_ps(v); }
+    __attribute__((target("avx"))) static bool any(const Ints& m)
+    {
+        return _mm256_movemask_ps(__builtin_bit_cast(__m256, m)) != 0;
+    }
+    __attribute__((target("avx2,fma"))) static void exp(const Floats& x, Floats& e, Ints& sure)
+    {
+        quickexp::exp(x, e, sure);
+    }
+};
+
+// Eight float lanes still, but the exp's doubles in one 512-bit vector.
+struct Avx512 : Avx2 {
+    __attribute__((target("avx512f,avx2,fma"))) static void exp(const Floats& x, Floats& e, Ints& sure)
+    {
+        quickexp::expIn512(x, e, sure);
+    }
+};
+#endif
+
+template <class Set>
+void keepOnly(typename Set::Floats& v, const typename Set::Ints& keep)
+{
+    v = __builtin_bit_cast(typename Set::Floats, __builtin_bit_cast(typename Set::Ints, v) & keep);
+}
+
+// Each kernel turns a distance into an argument in float, exactly as the
+// literal sum does, then the argument into the term: in vectors where it can
+// be sure of the float, lane by lane (`exact`) where it cannot.
+
+// exp(-(d d) / (R R)), each term the float std::exp gives.
+struct DensityKernel {
+    float RR;
+    template <class Set>
+    void argument(const typename Set::Floats& d, typename Set::Floats& x) const
+    {
+        x = -(d * d) / RR;
+    }
+    template <class Set>
+    void term(const typename Set::Floats& x, typename Set::Floats& t, typename Set::Ints& unsure) const
+    {
+        typename Set::Ints sure;
+        Set::exp(x, t, sure);
+        unsure = ~sure;
+    }
+    float exact(float x) const { return std::exp(x); }
+};
+
+// radius^2 / (d d + 0.0001), sure in any lane.
+struct MetaballKernel {
+    float weight;
+    template <class Set>
+    void argument(const typename Set::Floats& d, typename Set::Floats& x) const
+    {
+        x = weight / (d * d + 0.0001f);
+    }
+    template <class Set>
+    void term(const typename Set::Floats& x, typename Set::Floats& t, typename Set::Ints& unsure) const
+    {
+        t = x;
+        unsure = typename Set::Ints{};
+    }
+    float exact(float x) const { return x; }
+};
+
+// Queries of one batch, a coordinate array per axis.
+struct Batch {
+    float q[3][kBatch];
+};
+
+// The first k points, padded to whole vectors with points infinitely far
+// away, their bounds, and room for those that one batch may reach.
+struct PointSoup {
+    std::vector<float> at[3], near[3];
+    float lo[3], hi[3];
+};
+
+// The points, in index order, that may lie within reach of some query of the
+// batch, in `from`: every point but those farther from the box around the
+// queries than the reach, by a margin well over the rounding of the distance
+// test (beyond 2^-59, where squares do not underflow). NaN coordinates keep a
+// point: the distance test itself refuses it. Without a finite bound, or
+// when the whole cloud lies within reach of the box, every point, uncopied.
+// Returns the count.
+template <class Set>
+size_t gatherNear(const Batch& b, float reach, PointSoup& soup, const float* (&from)[3])
+{
+    using Floats = typename Set::Floats;
+    using Ints = typename Set::Ints;
+    constexpr int W = Set::kLanes;
+    float lo[3], hi[3], farthest = 0.0f;
+    for (int a = 0; a < 3; ++a) {
+        lo[a] = *std::min_element(b.q[a], b.q[a] + kBatch);
+        hi[a] = *std::max_element(b.q[a], b.q[a] + kBatch);
+        const float gap = std::max(soup.hi[a] - lo[a], hi[a] - soup.lo[a]);
+        farthest += gap * gap;
+    }
+    const size_t m = soup.at[0].size();
+    for (int a = 0; a < 3; ++a)
+        from[a] = soup.at[a].data();
+    // Only a shortcut: a point out of reach still fails the distance test.
+    if (farthest < reach * reach)
+        return m;
+    const double bound = std::max(static_cast<double>(reach), 0x1p-59) * (1.0 + 0x1p-14);
+    if (!(bound * bound < 1e36))
+        return m;
+    const auto limit = static_cast<float>(bound * bound * (1.0 + 0x1p-20));
+    // How far v lies outside [lo, hi] of axis a.
+    auto outside = [&lo, &hi](const Floats& v, int a, Floats& e) {
+        const Floats below = lo[a] - v, above = v - hi[a];
+        e = below > above ? below : above;
+        e = e > 0.0f ? e : Floats{};
+    };
+
+    size_t count = 0;
+    float* out[3] = {soup.near[0].data(), soup.near[1].data(), soup.near[2].data()};
+    for (size_t i = 0; i < m; i += W) {
+        Floats x, y, z;
+        std::memcpy(&x, from[0] + i, sizeof x);
+        std::memcpy(&y, from[1] + i, sizeof y);
+        std::memcpy(&z, from[2] + i, sizeof z);
+        Floats dx, dy, dz;
+        outside(x, 0, dx);
+        outside(y, 1, dy);
+        outside(z, 2, dz);
+        const Ints near = !(dx * dx + dy * dy + dz * dz >= limit);
+        if (!Set::any(near))
+            continue;
+        if (!Set::any(~near)) {
+            std::memcpy(out[0] + count, &x, sizeof x);
+            std::memcpy(out[1] + count, &y, sizeof y);
+            std::memcpy(out[2] + count, &z, sizeof z);
+            count += W;
+            continue;
+        }
+        for (int l = 0; l < W; ++l) {
+            out[0][count] = x[l];
+            out[1][count] = y[l];
+            out[2][count] = z[l];
+            count += static_cast<size_t>(near[l] != 0);
+        }
+    }
+    for (int a = 0; a < 3; ++a)
+        from[a] = out[a];
+    return count;
+}
+
+// f[l] = 0.5 - the sum over the points near query l, in index order.
+template <class Set, class Kernel>
+void sumBatch(const Batch& b, float reach, const Kernel& kernel, PointSoup& soup, float (&f)[kBatch])
+{
+    using Floats = typename Set::Floats;
+    using Ints = typename Set::Ints;
+    constexpr int W = Set::kLanes;
+    constexpr int kHalves = kBatch / W;
+    const float* p[3];
+    const size_t m = gatherNear<Set>(b, reach, soup, p);
+    Floats q[kHalves][3];
+    for (int h = 0; h < kHalves; ++h)
+        for (int a = 0; a < 3; ++a)
+            std::memcpy(&q[h][a], b.q[a] + h * W, sizeof q[h][a]);
+    // A chunk of points at a time, in passes short enough for their long
+    // chains of operations to overlap: the distances and arguments, then the
+    // terms of the vectors with a point in reach, then the few lanes the
+    // quick path left unsure, then the sums in index order.
+    constexpr size_t kChunk = 32;
+    Floats x[kChunk * kHalves], terms[kChunk * kHalves];
+    Ints near[kChunk * kHalves], doubt[kChunk * kHalves];
+    uint32_t reached[kChunk * kHalves], unsure[kChunk * kHalves];
+    Floats sum[kHalves] = {};
+    for (size_t first = 0; first < m; first += kChunk) {
+        const size_t count = std::min(kChunk, m - first);
+        size_t reachedCount = 0;
+        for (size_t j = 0; j < count; ++j) {
+            const size_t i = first + j;
+            for (int h = 0; h < kHalves; ++h) {
+                const size_t v = j * kHalves + static_cast<size_t>(h);
+                const Floats dx = q[h][0] - p[0][i], dy = q[h][1] - p[1][i], dz = q[h][2] - p[2][i];
+                Floats d = dx * dx + dy * dy + dz * dz;
+                Set::root(d);
+                near[v] = d < reach;
+                terms[v] = Floats{};
+                kernel.template argument<Set>(d, x[v]);
+                reached[reachedCount] = static_cast<uint32_t>(v);
+                reachedCount += static_cast<size_t>(Set::any(near[v]));
+            }
+        }
+        size_t unsureCount = 0;
+        for (size_t r = 0; r < reachedCount; ++r) {
+            const uint32_t v = reached[r];
+            kernel.template term<Set>(x[v], terms[v], doubt[v]);
+            keepOnly<Set>(terms[v], near[v]);
+            doubt[v] &= near[v];
+            unsure[unsureCount] = v;
+            unsureCount += static_cast<size_t>(Set::any(doubt[v]));
+        }
+        for (size_t u = 0; u < unsureCount; ++u) {
+            const uint32_t v = unsure[u];
+            for (int l = 0; l < W; ++l)
+                if (doubt[v][l])
+                    terms[v][l] = kernel.exact(x[v][l]);
+        }
+        for (size_t j = 0; j < count; ++j)
+            for (int h = 0; h < kHalves; ++h)
+                sum[h] += terms[j * kHalves + static_cast<size_t>(h)];
+    }
+    for (int h = 0; h < kHalves; ++h) {
+        const Floats v = 0.5f - sum[h];
+        std::memcpy(f + h * W, &v, sizeof v);
+    }
+}
+
+template <class Kernel>
+using BatchSum = void (*)(const Batch&, float, const Kernel&, PointSoup&, float (&)[kBatch]);
+
+template <class Kernel>
+void sumPortable(const Batch& b, float reach, const Kernel& kernel, PointSoup& soup, float (&f)[kBatch])
+{
+    sumBatch<Portable>(b, reach, kernel, soup, f);
+}
+
+#if OVOLAN_WIDE_LANES
+template <class Kernel>
+__attribute__((target("avx2,fma"), flatten)) void sumAvx2(const Batch& b, float reach, const Kernel& kernel,
+                                                          PointSoup& soup, float (&f)[kBatch])
+{
+    sumBatch<Avx2>(b, reach, kernel, soup, f);
+}
+
+template <class Kernel>
+__attribute__((target("avx512f,avx2,fma"), flatten)) void sumAvx512(const Batch& b, float reach,
+                                                                    const Kernel& kernel, PointSoup& soup,
+                                                                    float (&f)[kBatch])
+{
+    sumBatch<Avx512>(b, reach, kernel, soup, f);
+}
+#endif
+
+using FieldCode = PointCloudMeshing::FieldCode;
+
+bool hasFieldCode(FieldCode code)
+{
+    switch (code) {
+    case FieldCode::Widest:
+    case FieldCode::Portable:
+        return true;
+#if OVOLAN_WIDE_LANES
+    case FieldCode::Avx2:
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    case FieldCode::Avx512:
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#endif
+    default:
+        return false;
+    }
+}
+
+std::atomic<FieldCode> chosenFieldCode{FieldCode::Widest};
+
+template <class Kernel>
+BatchSum<Kernel> batchSum()
+{
+    FieldCode code = chosenFieldCode.load();
+    if (code == FieldCode::Widest) {
+        static const FieldCode widest = hasFieldCode(FieldCode::Avx512) ? FieldCode::Avx512
+                                        : hasFieldCode(FieldCode::Avx2) ? FieldCode::Avx2
+                                                                        : FieldCode::Portable;
+        code = widest;
+    }
+#if OVOLAN_WIDE_LANES
+    if (code == FieldCode::Avx512)
+        return &sumAvx512<Kernel>;
+    if (code == FieldCode::Avx2)
+        return &sumAvx2<Kernel>;
+#endif
+    return &sumPortable<Kernel>;
+}
+
+// The marching-cubes sampler of such a field over the first k points: grid
+// rows eight samples at a time, and the six points of a gradient together.
+template <class Kernel>
+class PointSumGrid {
+public:
+    PointSumGrid(const std::vector<Vec3>& points, size_t k, float reach, Kernel kernel,
+                 const marchingcubes::Grid& grid)
+        : reach_(reach), kernel_(kernel), grid_(grid)
+    {
+        sum_ = batchSum<Kernel>();
+        const size_t padded = (k + 7) / 8 * 8;
+        for (int a = 0; a < 3; ++a) {
+            soup_.at[a].assign(padded, std::numeric_limits<float>::infinity());
+            soup_.near[a].resize(padded);
+        }
+        for (size_t i = 0; i < k; ++i) {
+            soup_.at[0][i] = points[i].x;
+            soup_.at[1][i] = points[i].y;
+            soup_.at[2][i] = points[i].z;
+        }
         Vec3 lo, hi;
         boundsOf(points, k, lo, hi);
-        const float los[3] = {lo.x, lo.y, lo.z}, his[3] = {hi.x, hi.y, hi.z};
-        bool finite = reach > 0.0f && reach < 1e30f;
-        float extent = reach;
-        for (int a = 0; a < 3; ++a) {
-            finite = finite && std::isfinite(los[a]) && std::isfinite(his[a]);
-            extent = std::fmax(extent, std::fmax(std::fabs(los[a]), std::fabs(his[a])) + 2.0f * reach);
-        }
-        // A margin over the reach for the rounding of cell lookups. A
-        // non-finite point or reach gets one cell holding every point.
-        const float cell = reach + (reach + extent) * 1e-5f;
-        for (int a = 0; a < 3; ++a) {
-            low_[a] = finite ? los[a] : 0.0f;
-            const float size = finite ? std::fmax(cell, (his[a] - los[a]) / static_cast<float>(kMaxCells)) : 1.0f;
-            inverse_[a] = 1.0f / size;
-            cells_[a] = finite ? std::min(kMaxCells, static_cast<int>((his[a] - los[a]) / size) + 1) : 1;
-        }
-
-        std::vector<std::vector<uint32_t>> members(static_cast<size_t>(cells_[0] * cells_[1] * cells_[2]));
-        for (size_t i = 0; i < k; ++i)
-            members[cellAt(points[i])].push_back(static_cast<uint32_t>(i));
-        lists_.resize(members.size());
-        for (int x = 0; x < cells_[0]; ++x)
-            for (int y = 0; y < cells_[1]; ++y)
-                for (int z = 0; z < cells_[2]; ++z) {
-                    std::vector<uint32_t> near;
-                    for (int i = std::max(x - 1, 0); i <= std::min(x + 1, cells_[0] - 1); ++i)
-                        for (int j = std::max(y - 1, 0); j <= std::min(y + 1, cells_[1] - 1); ++j)
-                            for (int l = std::max(z - 1, 0); l <= std::min(z + 1, cells_[2] - 1); ++l) {
-                                const std::vector<uint32_t>& m = members[index(i, j, l)];
-                                near.insert(near.end(), m.begin(), m.end());
-                            }
-                    std::sort(near.begin(), near.end());
-                    // Padded to whole groups of four with NaN, which no test keeps.
-                    List& list = lists_[index(x, y, z)];
-                    const size_t padded = (near.size() + 3) / 4 * 4;
-                    for (std::vector<float>* c : {&list.x, &list.y, &list.z})
-                        c->assign(padded, std::numeric_limits<float>::quiet_NaN());
-                    for (size_t n = 0; n < near.size(); ++n) {
-                        list.x[n] = points[near[n]].x;
-                        list.y[n] = points[near[n]].y;
-                        list.z[n] = points[near[n]].z;
-                    }
-                    longest_ = std::max(longest_, padded);
-                }
-        distances_.resize(longest_);
+        soup_.lo[0] = lo.x, soup_.lo[1] = lo.y, soup_.lo[2] = lo.z;
+        soup_.hi[0] = hi.x, soup_.hi[1] = hi.y, soup_.hi[2] = hi.z;
+        const auto n = static_cast<size_t>(grid.n);
+        values_.reserve(n * n * n);
     }
 
-    float operator()(const Vec3& q) const
+    // Batches of two rows by four samples: compact, so that most of their
+    // lanes reach the same points. At the plane's edges a batch repeats its
+    // last row or sample.
+    const float* plane(int x)
     {
-        const List& list = lists_[cellAt(q)];
-        const size_t m = list.x.size();
-        float* d = distances_.data();
-#if defined(__SSE2__)
-        const __m128 qx = _mm_set1_ps(q.x), qy = _mm_set1_ps(q.y), qz = _mm_set1_ps(q.z);
-        for (size_t i = 0; i < m; i += 4) {
-            const __m128 dx = _mm_sub_ps(qx, _mm_loadu_ps(list.x.data() + i));
-            const __m128 dy = _mm_sub_ps(qy, _mm_loadu_ps(list.y.data() + i));
-            const __m128 dz = _mm_sub_ps(qz, _mm_loadu_ps(list.z.data() + i));
-            const __m128 sq = _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
-            _mm_storeu_ps(d + i, _mm_sqrt_ps(sq));
+        const size_t first = values_.size();
+        const int n = grid_.n;
+        values_.resize(first + static_cast<size_t>(n) * static_cast<size_t>(n));
+        const std::vector<float>* c = grid_.coords;
+        Batch b;
+        for (int y = 0; y < n; y += kRows)
+            for (int z = 0; z < n; z += kColumns) {
+                for (int l = 0; l < kBatch; ++l) {
+                    b.q[0][l] = c[0][static_cast<size_t>(x)];
+                    b.q[1][l] = c[1][static_cast<size_t>(std::min(y + l / kColumns, n - 1))];
+                    b.q[2][l] = c[2][static_cast<size_t>(std::min(z + l % kColumns, n - 1))];
+                }
+                float f[kBatch];
+                sum_(b, reach_, kernel_, soup_, f);
+                for (int l = 0; l < kBatch; ++l) {
+                    const int j = y + l / kColumns, k = z + l % kColumns;
+                    if (j < n && k < n)
+                        values_[first + static_cast<size_t>(j * n + k)] = f[l];
+                }
+            }
+        return values_.data() + first;
+    }
+
+    float value(int i, int j, int k) const
+    {
+        const auto n = static_cast<size_t>(grid_.n);
+        return values_[(static_cast<size_t>(i) * n + static_cast<size_t>(j)) * n + static_cast<size_t>(k)];
+    }
+
+    // The central difference at p, its six points formed as Vec3 +- Vec3 does.
+    Vec3 gradient(const Vec3& p, int, int, int, int)
+    {
+        const float h = grid_.h;
+        const Vec3 at[6] = {p + Vec3(h, 0.0f, 0.0f), p - Vec3(h, 0.0f, 0.0f), p + Vec3(0.0f, h, 0.0f),
+                            p - Vec3(0.0f, h, 0.0f), p + Vec3(0.0f, 0.0f, h), p - Vec3(0.0f, 0.0f, h)};
+        Batch b;
+        for (int l = 0; l < kBatch; ++l) {
+            const Vec3& v = at[std::min(l, 5)];
+            b.q[0][l] = v.x;
+            b.q[1][l] = v.y;
+            b.q[2][l] = v.z;
         }
-#else
-        for (size_t i = 0; i < m; ++i)
-            d[i] = (q - Vec3(list.x[i], list.y[i], list.z[i])).length();
-#endif
-        // The distances within the reach, still in order, without a branch per point.
-        size_t near = 0;
-        for (size_t i = 0; i < m; ++i) {
-            d[near] = d[i];
-            near += static_cast<size_t>(d[i] < reach_);
-        }
-        float sum = 0.0f;
-        for (size_t i = 0; i < near; ++i)
-            sum += kernel_(d[i]);
-        return 0.5f - sum;
+        float f[kBatch];
+        sum_(b, reach_, kernel_, soup_, f);
+        return {f[0] - f[1], f[2] - f[3], f[4] - f[5]};
     }
 
 private:
-    static constexpr int kMaxCells = 16;
-
-    struct List {
-        std::vector<float> x, y, z;
-    };
-
-    // Monotone and clamped, so a point within the reach of q lies within one
-    // cell of q's on every axis; NaN lands in cell 0.
-    int cellOf(float v, int a) const
-    {
-        const float t = (v - low_[a]) * inverse_[a];
-        const auto last = static_cast<float>(cells_[a] - 1);
-        return t > 0.0f ? static_cast<int>(t < last ? t : last) : 0;
-    }
-    size_t index(int x, int y, int z) const
-    {
-        return (static_cast<size_t>(x) * static_cast<size_t>(cells_[1]) + static_cast<size_t>(y)) *
-                   static_cast<size_t>(cells_[2]) +
-               static_cast<size_t>(z);
-    }
-    size_t cellAt(const Vec3& p) const { return index(cellOf(p.x, 0), cellOf(p.y, 1), cellOf(p.z, 2)); }
-
     float reach_;
     Kernel kernel_;
-    float low_[3] = {}, inverse_[3] = {};
-    int cells_[3] = {1, 1, 1};
-    std::vector<List> lists_;
-    size_t longest_ = 0;
-    mutable std::vector<float> distances_;
+    const marchingcubes::Grid& grid_;
+    BatchSum<Kernel> sum_;
+    PointSoup soup_;
+    std::vector<float> values_;
 };
 
 // MeshGenerator::marchingCubes of the field over the first k points' bounds
@@ -209,12 +502,19 @@ Mesh pointSumSurface(const std::vector<Vec3>& points, size_t k, float margin, fl
     boundsOf(points, k, lo, hi);
     const Vec3 low(lo.x - margin, lo.y - margin, lo.z - margin);
     const marchingcubes::Grid grid(low, hi.x + margin, resolution);
-    const PointSumField<Kernel> field(points, k, reach, kernel);
-    marchingcubes::StoredGrid<PointSumField<Kernel>> sampler(field, grid);
+    PointSumGrid<Kernel> sampler(points, k, reach, kernel, grid);
     return marchingcubes::contour(sampler, grid);
 }
 
 } // namespace
+
+bool PointCloudMeshing::useFieldCode(FieldCode code)
+{
+    if (!hasFieldCode(code))
+        return false;
+    chosenFieldCode.store(code);
+    return true;
+}
 
 Mesh PointCloudMeshing::pointsToMesh(const std::vector<Vec3>& points, MeshingMethod method, float param)
 {
@@ -323,7 +623,7 @@ Mesh PointCloudMeshing::marchingCubesDensity(const std::vector<Vec3>& points, fl
         return Mesh();
     const size_t k = std::min<size_t>(points.size(), 500);
     const float R = radius * 3.0f;
-    return pointSumSurface(points, k, R, R, [R](float d) { return std::exp(-(d * d) / (R * R)); }, 24);
+    return pointSumSurface(points, k, R, R, DensityKernel{R * R}, 24);
 }
 
 Mesh PointCloudMeshing::splats(const std::vector<Vec3>& points, float size)
@@ -363,6 +663,5 @@ Mesh PointCloudMeshing::metaballs(const std::vector<Vec3>& points, float radius)
         return Mesh();
     const size_t k = std::min<size_t>(points.size(), 50);
     const float weight = radius * radius;
-    return pointSumSurface(points, k, 2.0f * radius, 3.0f * radius,
-                           [weight](float d) { return weight / (d * d + 0.0001f); }, 20);
+    return pointSumSurface(points, k, 2.0f * radius, 3.0f * radius, MetaballKernel{weight}, 20);
 }

@@ -30,6 +30,12 @@ public:
     // outside 0..9 gives an empty mesh.
     static Mesh pointsToMesh(const std::vector<Vec3>& points, MeshingMethod method, float param);
 
+    // The vector code that sums the density and metaball fields, the widest
+    // the processor has unless chosen: every one gives the same floats.
+    // Returns false, changing nothing, for one the processor lacks.
+    enum class FieldCode { Widest, Portable, Avx2, Avx512 };
+    static bool useFieldCode(FieldCode code);
+
     // Six triangles between the extreme points: a rough shell, not a closed hull.
     static Mesh convexHull(const std::vector<Vec3>& points);
     // Every triple among the first 30 points with all sides below 0.5.

@@ -371,21 +371,50 @@ TEST(PointCloudMeshing, ImplicitMethodsAreTheLiteralSumOverEveryPoint)
         {"negative radius", cluster(30), -0.5f},
         {"a NaN point", withNaN, 0.3f},
         {"no points", {}, 0.5f},
+        {"coordinates whose squares overflow",
+         {Vec3(0.0f, 0.0f, 0.0f), Vec3(3e19f, 1.0f, 0.0f), Vec3(0.5f, -2e19f, 1e19f)},
+         0.5f},
+        {"a radius whose square overflows", cluster(30), 1e19f},
     };
-    for (const Case& c : cases) {
-        EXPECT_TRUE(sameMesh(PCM::marchingCubesDensity(c.points, c.radius),
-                             literalPointSum(c.points, 500, 3.0f * c.radius, 3.0f * c.radius, densityKernel, c.radius, 24),
-                             Everything, FloatMatch::Bits))
-            << "density, " << c.what;
-        EXPECT_TRUE(sameMesh(PCM::metaballs(c.points, c.radius),
-                             literalPointSum(c.points, 50, 2.0f * c.radius, 3.0f * c.radius, metaballKernel, c.radius, 20),
-                             Everything, FloatMatch::Bits))
-            << "metaballs, " << c.what;
-    }
-    // Past the caps: the density field sums 500 points, as method 6 does it.
+    // Past the caps: the density field sums 500 points, as method 6 does it
+    // and as method 7 does at the top of its slider, where most points are in
+    // reach of most samples.
     const Points many = cluster(600, 1.0f);
-    EXPECT_TRUE(sameMesh(PCM::pointsToMesh(many, PCM::Poisson, 3.0f),
-                         literalPointSum(many, 500, 0.6f, 0.6f, densityKernel, 0.2f, 24), Everything, FloatMatch::Bits));
+    const Mesh literalMethod6 = literalPointSum(many, 500, 0.6f, 0.6f, densityKernel, 0.2f, 24);
+    const Mesh literalMethod7 = literalPointSum(many, 500, 6.0f, 6.0f, densityKernel, 2.0f, 24);
+    std::vector<Mesh> literalDensity, literalMetaballs;
+    for (const Case& c : cases) {
+        literalDensity.push_back(
+            literalPointSum(c.points, 500, 3.0f * c.radius, 3.0f * c.radius, densityKernel, c.radius, 24));
+        literalMetaballs.push_back(
+            literalPointSum(c.points, 50, 2.0f * c.radius, 3.0f * c.radius, metaballKernel, c.radius, 20));
+    }
+
+    // Every vector code the processor has gives the literal floats.
+    const struct {
+        PCM::FieldCode code;
+        const char* name;
+    } codes[] = {{PCM::FieldCode::Portable, "portable"}, {PCM::FieldCode::Avx2, "AVX2"},
+                 {PCM::FieldCode::Avx512, "AVX-512"}, {PCM::FieldCode::Widest, "widest"}};
+    for (const auto& code : codes) {
+        if (!PCM::useFieldCode(code.code))
+            continue;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[i];
+            EXPECT_TRUE(sameMesh(PCM::marchingCubesDensity(c.points, c.radius), literalDensity[i], Everything,
+                                 FloatMatch::Bits))
+                << "density, " << c.what << ", " << code.name;
+            EXPECT_TRUE(
+                sameMesh(PCM::metaballs(c.points, c.radius), literalMetaballs[i], Everything, FloatMatch::Bits))
+                << "metaballs, " << c.what << ", " << code.name;
+        }
+        EXPECT_TRUE(sameMesh(PCM::pointsToMesh(many, PCM::Poisson, 3.0f), literalMethod6, Everything, FloatMatch::Bits))
+            << code.name;
+        EXPECT_TRUE(
+            sameMesh(PCM::pointsToMesh(many, PCM::MarchingCubes, 2.0f), literalMethod7, Everything, FloatMatch::Bits))
+            << code.name;
+    }
+    EXPECT_TRUE(PCM::useFieldCode(PCM::FieldCode::Widest));
 }
 
 TEST(PointCloudMeshing, ImplicitMethodsReadOnlyTheirFirstPointsAndNeedARadius)
