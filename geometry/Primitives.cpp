@@ -20,12 +20,6 @@ uint32_t idx(int i)
     return static_cast<uint32_t>(i);
 }
 
-Vec3 normalisedOrZero(const Vec3& v)
-{
-    const float len = v.length();
-    return len > 0.0f ? Vec3(v.x / len, v.y / len, v.z / len) : Vec3(0.0f, 0.0f, 0.0f);
-}
-
 // Closed rings of k vertices starting at c and d.
 void bandA(Mesh& mesh, uint32_t c, uint32_t d, int k)
 {
@@ -65,7 +59,7 @@ Mesh MeshGenerator::createSphere(float radius, int segments, int rings)
         for (int j = 0; j <= segments; ++j) {
             const float theta = fullTurn(j, segments);
             const Vec3 p(radius * sp * std::cos(theta), radius * cp, radius * sp * std::sin(theta));
-            Vertex v(p, normalisedOrZero(p));
+            Vertex v(p, p.normalizedOrZero());
             v.uv[0] = steps::fraction(j, segments);
             v.uv[1] = steps::fraction(i, rings);
             mesh.vertices.push_back(v);
@@ -87,7 +81,7 @@ Mesh MeshGenerator::createTorus(float majorRadius, float minorRadius, int majorS
             const float ring = majorRadius + minorRadius * std::cos(v);
             const Vec3 p(cu * ring, minorRadius * std::sin(v), su * ring);
             const Vec3 centre(majorRadius * cu, 0.0f, majorRadius * su);
-            mesh.vertices.emplace_back(p, normalisedOrZero(p - centre));
+            mesh.vertices.emplace_back(p, (p - centre).normalizedOrZero());
         }
     }
     appendGridTriangles(mesh, majorSegments, minorSegments);
@@ -117,8 +111,7 @@ Mesh MeshGenerator::createCylinder(float radius, float height, int segments)
         const float theta = fullTurn(i, n);
         const float x = radius * std::cos(theta);
         const float z = radius * std::sin(theta);
-        const float len = std::sqrt(x * x + z * z);
-        const Vec3 radial = len > 0.0f ? Vec3(x / len, 0.0f, z / len) : Vec3(0.0f, 0.0f, 0.0f);
+        const Vec3 radial = Vec3(x, 0.0f, z).normalizedOrZero();
         mesh.vertices.emplace_back(Vec3(x, -hh, z), radial);
         mesh.vertices.emplace_back(Vec3(x, hh, z), radial);
     }
@@ -388,10 +381,10 @@ Mesh MeshGenerator::createTrefoilKnot(float scale, int segments)
     for (int i = 0; i < N; ++i) {
         const Vec3& P = points[static_cast<size_t>(i)];
         // The last point duplicates the first: its tangent is their tiny difference.
-        const Vec3 T = normalisedOrZero(points[static_cast<size_t>((i + 1) % N)] - P);
+        const Vec3 T = (points[static_cast<size_t>((i + 1) % N)] - P).normalizedOrZero();
         const Vec3 up = std::fabs(T.y) < 0.9f ? Vec3(0.0f, 1.0f, 0.0f) : Vec3(1.0f, 0.0f, 0.0f);
-        const Vec3 nrm = normalisedOrZero(T.cross(up));
-        const Vec3 bin = normalisedOrZero(nrm.cross(T));
+        const Vec3 nrm = T.cross(up).normalizedOrZero();
+        const Vec3 bin = nrm.cross(T).normalizedOrZero();
         for (int k = 0; k < 12; ++k) {
             const float phi = fullTurn(k, 12);
             mesh.vertices.emplace_back(P + (nrm * std::cos(phi) + bin * std::sin(phi)) * rho);

@@ -34,4 +34,10 @@ struct Vec3 {
         const float len = length();
         return len > 0.0f ? Vec3(x / len, y / len, z / len) : *this;
     }
+    // The same, but (0, 0, 0) where |v| is not above 0.
+    Vec3 normalizedOrZero() const
+    {
+        const float len = length();
+        return len > 0.0f ? Vec3(x / len, y / len, z / len) : Vec3();
+    }
 };
