@@ -3,6 +3,8 @@
 #include "export/ProductIdentity.h"
 #include "export/WriteFile.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -125,28 +127,54 @@ char* put(char* at, const Vec3& v)
 // Room for any row below: a few fixed words, at most twelve numbers.
 constexpr std::size_t kRowRoom = 512;
 
-// The text of a vertex position, kept for the next triangles that name the
-// same vertex: neighbouring triangles share vertices of nearby indices, so a
-// small table indexed by the low bits of the index holds nearly all of them.
-class PositionTexts {
+// A text of each vertex (its position, its index), kept for the next rows
+// that name the same vertex: neighbouring triangles share vertices of nearby
+// indices, so a small table indexed by the low bits of the index holds nearly
+// all of them. Room is what the formatter may write, the text and its scratch.
+template <std::size_t Room>
+class VertexTexts {
 public:
-    explicit PositionTexts(std::size_t vertices)
+    explicit VertexTexts(std::size_t vertices)
     {
         while (size_ < vertices && size_ < kMaxSlots)
             size_ *= 2;
         slots_ = std::make_unique<Slot[]>(size_);
     }
 
-    // Puts the text of vertex i's position p at `at`.
-    char* putText(char* at, uint32_t i, const Vec3& p)
+    // Puts the text of vertex i at `at`; format(to) writes it at `to` and
+    // returns its end, once per vertex while it stays in the table.
+    template <class Format>
+    char* putText(char* at, uint32_t i, Format&& format)
     {
         Slot& slot = slots_[i & (size_ - 1)];
-        if (slot.length == 0 || slot.vertex != i) {
-            slot.vertex = i;
-            slot.length = static_cast<uint32_t>(put(slot.text, p) - slot.text);
+        if (slot.length != 0 && slot.vertex == i) {
+            if (slot.written) [[unlikely]]
+                std::memmove(at, slot.written, Room); // named twice in one row
+            else
+                std::memcpy(at, slot.text, Room);
+            return at + slot.length;
         }
-        std::memcpy(at, slot.text, sizeof slot.text);
-        return at + slot.length;
+        char* const end = format(at);
+        slot.vertex = i;
+        slot.length = static_cast<uint32_t>(end - at);
+        slot.written = at;
+        pending_[pendingCount_++] = &slot;
+        return end;
+    }
+
+    // Keeps the texts formatted in the row just written, which is still in
+    // place. Read back only now, not as they are formatted: the bytes have
+    // left the store queue by then.
+    void endRow()
+    {
+        for (std::size_t k = 0; k < pendingCount_; ++k) {
+            Slot& slot = *pending_[k];
+            if (slot.written) {
+                std::memcpy(slot.text, slot.written, Room);
+                slot.written = nullptr;
+            }
+        }
+        pendingCount_ = 0;
     }
 
 private:
@@ -154,13 +182,81 @@ private:
 
     struct Slot {
         uint32_t vertex = 0;
-        uint32_t length = 0; // 0: nothing kept yet
-        // three numbers and two spaces, and the scratch bytes of the last
-        char text[2 * (OutputBuffer::kGeneralLength + 1) + OutputBuffer::kGeneralRoom];
+        uint32_t length = 0;           // 0: nothing kept yet
+        const char* written = nullptr; // formatted in this row, not kept yet
+        char text[Room];
     };
 
     std::size_t size_ = 1;
     std::unique_ptr<Slot[]> slots_;
+    std::array<Slot*, 3> pending_{}; // a row names three vertices
+    std::size_t pendingCount_ = 0;
+};
+
+// Three numbers and two spaces, and the scratch bytes of the last.
+constexpr std::size_t kPositionRoom = 2 * (OutputBuffer::kGeneralLength + 1) + OutputBuffer::kGeneralRoom;
+// An OBJ corner: one index thrice, two slashes, and the scratch of the first.
+constexpr std::size_t kCornerRoom = 2 * (10 + 1) + OutputBuffer::kDecimalRoom;
+
+// The text last written in each column of a run of rows, for the next row
+// whose value there has the same bits: neighbouring vertices often repeat a
+// value (a coordinate along a grid row, the normal of a flat face, one colour
+// for the whole mesh), and copying its text is cheaper than formatting it.
+class ColumnTexts {
+public:
+    // format(at, value) writes the text of value at `at`, at most
+    // kGeneralLength bytes, and returns its end.
+    template <class Format>
+    char* put(char* at, std::size_t column, float value, Format&& format)
+    {
+        Last& last = last_[column];
+        const auto bits = std::bit_cast<uint32_t>(value);
+        if (last.length != 0 && last.bits == bits) {
+            std::memcpy(at, last.text, sizeof last.text);
+            return at + last.length;
+        }
+        char* const end = format(at, value);
+        last.bits = bits;
+        last.length = static_cast<uint32_t>(end - at);
+        last.written = at;
+        return end;
+    }
+
+    char* put(char* at, std::size_t column, float value)
+    {
+        return put(at, column, value, &OutputBuffer::putGeneral);
+    }
+
+    // x, y and z in the columns from `first` on.
+    char* put(char* at, std::size_t first, const Vec3& v)
+    {
+        at = put(at, first, v.x);
+        *at++ = ' ';
+        at = put(at, first + 1, v.y);
+        *at++ = ' ';
+        return put(at, first + 2, v.z);
+    }
+
+    // Keeps the texts formatted in the row just written, which is still in
+    // place. Read back only now, not as they are formatted: the bytes have
+    // left the store queue by then.
+    void endRow()
+    {
+        for (Last& last : last_)
+            if (last.written) {
+                std::memcpy(last.text, last.written, sizeof last.text);
+                last.written = nullptr;
+            }
+    }
+
+private:
+    struct Last {
+        uint32_t bits = 0;
+        uint32_t length = 0;          // 0: nothing kept yet
+        const char* written = nullptr; // a text formatted in this row, not kept yet
+        char text[OutputBuffer::kGeneralLength];
+    };
+    std::array<Last, 9> last_{}; // as many as a row of any writer has
 };
 
 } // namespace
@@ -172,40 +268,46 @@ bool MeshExporter::exportOBJ(const std::string& path, const Mesh& mesh)
             << "# Vertices: " << mesh.vertices.size() << '\n'
             << "# Faces: " << mesh.triangles.size() << "\n\n"
             << "o " << lineSafeName(mesh.name) << "\n\n";
+        ColumnTexts texts;
         for (const Vertex& v : mesh.vertices) {
             char* at = put(out.room(kRowRoom), "v ");
-            at = put(at, v.position);
+            at = texts.put(at, 0, v.position);
             *at++ = '\n';
+            texts.endRow();
             out.advance(at);
         }
         out << '\n';
         for (const Vertex& v : mesh.vertices) {
             char* at = put(out.room(kRowRoom), "vn ");
-            at = put(at, v.normal);
+            at = texts.put(at, 3, v.normal);
             *at++ = '\n';
+            texts.endRow();
             out.advance(at);
         }
         out << '\n';
         for (const Vertex& v : mesh.vertices) {
             char* at = put(out.room(kRowRoom), "vt ");
-            at = put(at, v.uv[0]);
+            at = texts.put(at, 6, v.uv[0]);
             *at++ = ' ';
-            at = put(at, v.uv[1]);
+            at = texts.put(at, 7, v.uv[1]);
             *at++ = '\n';
+            texts.endRow();
             out.advance(at);
         }
         out << '\n';
         // One index serves position, uv and normal alike: formatted once, put thrice.
-        auto corner = [](char* at, uint32_t index) {
-            char* const first = at;
-            at = put(at, uint64_t{index} + 1);
-            const auto len = static_cast<std::size_t>(at - first);
-            for (int k = 0; k < 2; ++k) {
-                *at++ = '/';
-                std::memcpy(at, first, len);
-                at += len;
-            }
-            return at;
+        VertexTexts<kCornerRoom> corners(mesh.vertices.size());
+        auto corner = [&](char* at, uint32_t index) {
+            return corners.putText(at, index, [index](char* first) {
+                char* end = put(first, uint64_t{index} + 1);
+                const auto len = static_cast<std::size_t>(end - first);
+                for (int k = 0; k < 2; ++k) {
+                    *end++ = '/';
+                    std::memcpy(end, first, len);
+                    end += len;
+                }
+                return end;
+            });
         };
         for (const Triangle& t : mesh.triangles) {
             char* at = put(out.room(kRowRoom), "f ");
@@ -215,6 +317,7 @@ bool MeshExporter::exportOBJ(const std::string& path, const Mesh& mesh)
             *at++ = ' ';
             at = corner(at, t.i2);
             *at++ = '\n';
+            corners.endRow();
             out.advance(at);
         }
     });
@@ -225,7 +328,10 @@ bool MeshExporter::exportSTL(const std::string& path, const Mesh& mesh)
     const std::string name = lineSafeName(mesh.name);
     return writeFile(path, [&](OutputBuffer& out) {
         out << "solid " << name << '\n';
-        PositionTexts texts(mesh.vertices.size());
+        VertexTexts<kPositionRoom> texts(mesh.vertices.size());
+        auto position = [&](char* at, uint32_t i, const Vec3& p) {
+            return texts.putText(at, i, [&](char* to) { return put(to, p); });
+        };
         for (const Triangle& t : mesh.triangles) {
             const Vec3& p0 = mesh.vertices[t.i0].position;
             const Vec3& p1 = mesh.vertices[t.i1].position;
@@ -238,12 +344,13 @@ bool MeshExporter::exportSTL(const std::string& path, const Mesh& mesh)
             char* at = put(out.room(kRowRoom), "  facet normal ");
             at = put(at, n);
             at = put(at, "\n    outer loop\n      vertex ");
-            at = texts.putText(at, t.i0, p0);
+            at = position(at, t.i0, p0);
             at = put(at, "\n      vertex ");
-            at = texts.putText(at, t.i1, p1);
+            at = position(at, t.i1, p1);
             at = put(at, "\n      vertex ");
-            at = texts.putText(at, t.i2, p2);
+            at = position(at, t.i2, p2);
             at = put(at, "\n    endloop\n  endfacet\n");
+            texts.endRow();
             out.advance(at);
         }
         out << "endsolid " << name << '\n';
@@ -271,25 +378,35 @@ bool MeshExporter::exportPLY(const std::string& path, const Mesh& mesh)
             << mesh.triangles.size() << '\n'
             << "property list uchar int vertex_indices\n"
                "end_header\n";
+        ColumnTexts texts;
         for (const Vertex& v : mesh.vertices) {
-            char* at = put(out.room(kRowRoom), v.position);
+            char* at = texts.put(out.room(kRowRoom), 0, v.position);
             *at++ = ' ';
-            at = put(at, v.normal);
+            at = texts.put(at, 3, v.normal);
+            std::size_t column = 6;
             for (const float c : {v.color.x, v.color.y, v.color.z}) {
                 *at++ = ' ';
-                at = put(at, static_cast<uint64_t>(colourByte(c)));
+                at = texts.put(at, column++, c, [](char* to, float value) {
+                    return put(to, static_cast<uint64_t>(colourByte(value)));
+                });
             }
             *at++ = '\n';
+            texts.endRow();
             out.advance(at);
         }
+        VertexTexts<OutputBuffer::kDecimalRoom> indices(mesh.vertices.size());
+        auto index = [&](char* at, uint32_t i) {
+            return indices.putText(at, i, [i](char* to) { return put(to, uint64_t{i}); });
+        };
         for (const Triangle& t : mesh.triangles) {
             char* at = put(out.room(kRowRoom), "3 ");
-            at = put(at, uint64_t{t.i0});
+            at = index(at, t.i0);
             *at++ = ' ';
-            at = put(at, uint64_t{t.i1});
+            at = index(at, t.i1);
             *at++ = ' ';
-            at = put(at, uint64_t{t.i2});
+            at = index(at, t.i2);
             *at++ = '\n';
+            indices.endRow();
             out.advance(at);
         }
     });

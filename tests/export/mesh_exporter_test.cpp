@@ -1,5 +1,6 @@
 #include "export/FBXExporter.h"
 #include "export/MeshExporter.h"
+#include "geometry/MeshGenerator.h"
 #include "tests/export/ExportFixtures.h"
 #include "tests/export/LiteralWriters.h"
 
@@ -63,7 +64,29 @@ Mesh trickyNumbers()
     return mesh;
 }
 
-// More vertices than the STL writer keeps texts for, named in an order that
+// Runs of vertices that repeat a field's value, and next to them values of
+// other bits but equal or alike text: the writers copy a repeated text
+// instead of formatting it, which must not carry over to the neighbours.
+Mesh repeatedFields()
+{
+    using L = std::numeric_limits<float>;
+    const float values[] = {0.0f, 0.0f, -0.0f, -0.0f, L::quiet_NaN(), -L::quiet_NaN(), std::bit_cast<float>(0x7FA00001u),
+                            std::bit_cast<float>(0x7FA00001u), 0.999f, 0.9991f, 0.9991f, 1e-7f, 1e-7f, 123456.5f,
+                            123457.5f, 0.0f};
+    Mesh mesh = MeshGenerator::createPlane(2.0f, 1.0f, 4, 3); // whole rows share a coordinate
+    for (const float value : values) {
+        Vertex v(Vec3(value, value, value), Vec3(value, value, value));
+        v.color = Vec3(value, value, value);
+        v.uv[0] = v.uv[1] = value;
+        mesh.vertices.push_back(v);
+    }
+    const auto n = static_cast<uint32_t>(mesh.vertices.size());
+    for (uint32_t i = 0; i + 2 < n; ++i)
+        mesh.triangles.push_back({n - 1 - i, i, n - 1 - i}); // a new vertex named twice in one row
+    return mesh;
+}
+
+// More vertices than the writers keep texts for, named in an order that
 // evicts them, and files of several output blocks.
 Mesh largeScattered()
 {
@@ -94,6 +117,7 @@ TEST(MeshExporterText, FilesMatchThePlainStreamByteForByte)
         {"special triangle", specialTriangle()},
         {"cube", named},
         {"tricky numbers", trickyNumbers()},
+        {"repeated fields", repeatedFields()},
         {"large, scattered", largeScattered()},
     };
     using Writer = bool (*)(const std::string&, const Mesh&);
