@@ -135,11 +135,17 @@ inline void gridTrianglesB(Mesh& mesh, int n, uint32_t base = 0)
 
 // ---- random sources ------------------------------------------------------
 
-// Seeded from the operating system on every use: results differ per call.
-inline std::mt19937 freshTwister()
+// A seed from the operating system: results differ per call.
+inline uint32_t freshSeed()
 {
     std::random_device device;
-    return std::mt19937(device());
+    return device();
+}
+
+// Seeded from the operating system on every use.
+inline std::mt19937 freshTwister()
+{
+    return std::mt19937(freshSeed());
 }
 
 // Same mesh on every call.

@@ -118,12 +118,22 @@ BENCHMARK(sampleAtMaximum)
 
 // Poisson Disk's dart throwing at its sliders' maximum: 5000 points 1 apart
 // in the cube of half-side 5, up to 30 candidates per point, from one seed.
-// The board against testing every kept point, with the distance tests each makes.
+// The board, drawing in blocks, against testing every kept point with draws
+// from the standard twister (the same floats), with the distance tests each
+// makes.
 Vec3 candidate(std::mt19937& g, float a)
 {
     const float z = draws::uniformFloat(g, -a, a);
     const float y = draws::uniformFloat(g, -a, a);
     const float x = draws::uniformFloat(g, -a, a);
+    return Vec3(x, y, z);
+}
+
+Vec3 candidate(draws::UniformFloats& u)
+{
+    const float z = u();
+    const float y = u();
+    const float x = u();
     return Vec3(x, y, z);
 }
 
@@ -164,11 +174,11 @@ void poissonDiskBoard(benchmark::State& state)
     uint64_t tests = 0;
     size_t kept = 0;
     for (auto _ : state) {
-        std::mt19937 g(11u);
+        draws::UniformFloats u(11u, -kDartExtent, kDartExtent);
         DartBoard board(kDartExtent, kDartDistance);
-        board.tryAdd(candidate(g, kDartExtent));
+        board.tryAdd(candidate(u));
         for (int64_t t = 0; t < kDarts * 30 && static_cast<int64_t>(board.points().size()) < kDarts; ++t)
-            board.tryAdd(candidate(g, kDartExtent));
+            board.tryAdd(candidate(u));
         tests = board.tests();
         kept = board.points().size();
         benchmark::DoNotOptimize(board.points().data());
@@ -178,17 +188,25 @@ void poissonDiskBoard(benchmark::State& state)
 }
 BENCHMARK(poissonDiskBoard)->Unit(benchmark::kMillisecond);
 
-// Drawing the candidates alone: the floor under both.
+// Drawing the candidates alone: with the standard twister, as the literal
+// scan draws them, and (argument 1) in blocks, as the board takes the same
+// floats. The floor under each.
 void poissonDiskDrawsOnly(benchmark::State& state)
 {
     for (auto _ : state) {
-        std::mt19937 g(11u);
         Vec3 sum;
-        for (int64_t t = 0; t <= kDarts * 30; ++t)
-            sum += candidate(g, kDartExtent);
+        if (state.range(0) == 0) {
+            std::mt19937 g(11u);
+            for (int64_t t = 0; t <= kDarts * 30; ++t)
+                sum += candidate(g, kDartExtent);
+        } else {
+            draws::UniformFloats u(11u, -kDartExtent, kDartExtent);
+            for (int64_t t = 0; t <= kDarts * 30; ++t)
+                sum += candidate(u);
+        }
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(poissonDiskDrawsOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(poissonDiskDrawsOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -46,7 +46,8 @@ Mesh sampledMesh(const ParameterList& params, size_t k, Build build)
 }
 
 // z, then y, then x, each uniform in [-a, a).
-Vec3 drawInCube(std::mt19937& g, float a)
+template <class Engine>
+Vec3 drawInCube(Engine& g, float a)
 {
     const float z = uniformFloat(g, -a, a);
     const float y = uniformFloat(g, -a, a);
@@ -54,13 +55,22 @@ Vec3 drawInCube(std::mt19937& g, float a)
     return Vec3(x, y, z);
 }
 
+// The same from floats drawn in [-a, a) already.
+Vec3 drawInCube(draws::UniformFloats& u)
+{
+    const float z = u();
+    const float y = u();
+    const float x = u();
+    return Vec3(x, y, z);
+}
+
 // Dart throwing: up to `attempts` candidates in the cube of half-size a, each
 // kept when the board finds no kept point nearer than its distance, until
 // there are n.
-void throwDarts(DartBoard& board, std::mt19937& g, int64_t n, int64_t attempts, float a)
+void throwDarts(DartBoard& board, draws::UniformFloats& u, int64_t n, int64_t attempts)
 {
     for (int64_t t = 0; t < attempts && static_cast<int64_t>(board.points().size()) < n; ++t)
-        board.tryAdd(drawInCube(g, a));
+        board.tryAdd(drawInCube(u));
 }
 
 // The golden-angle turn of point i, in double and rounded once.
@@ -150,11 +160,11 @@ Mesh AlgorithmLibrary::generatePCPoissonDisk(const ParameterList& params)
     const int n = count(params, 0, limits::kDarts);
     const float d = params[1].value;
     const float R = params[2].value;
-    std::mt19937 g = freshTwister();
+    draws::UniformFloats u(freshSeed(), -R, R);
     DartBoard board(R, d);
-    board.tryAdd(drawInCube(g, R)); // the first point is always kept
+    board.tryAdd(drawInCube(u)); // the first point is always kept
     return sampledMesh(params, 3, [&] {
-        throwDarts(board, g, n, static_cast<int64_t>(n) * 30, R);
+        throwDarts(board, u, n, static_cast<int64_t>(n) * 30);
         return board.takePoints();
     });
 }
@@ -338,10 +348,10 @@ Mesh AlgorithmLibrary::generatePCSpherePacking(const ParameterList& params)
     const int n = count(params, 0, limits::kDarts);
     const float r = params[1].value;
     const float D = params[2].value;
-    std::mt19937 g = freshTwister();
+    draws::UniformFloats u(freshSeed(), -D, D);
     return sampledMesh(params, 3, [&] {
         DartBoard board(D, r + r);
-        throwDarts(board, g, n, static_cast<int64_t>(n) * 100, D);
+        throwDarts(board, u, n, static_cast<int64_t>(n) * 100);
         return board.takePoints();
     });
 }
