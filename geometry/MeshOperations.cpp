@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include <sys/mman.h>
+
 namespace {
 
 [[gnu::always_inline]] inline Vertex midpointVertex(const Vertex& a, const Vertex& b)
@@ -24,6 +26,24 @@ namespace {
     const float len = s.length();
     m.normal = len > 0.0f ? Vec3(s.x / len, s.y / len, s.z / len) : Vec3(0.0f, 0.0f, 0.0f);
     return m;
+}
+
+// Asks for huge pages over the whole 2 MiB pages inside a buffer about to be
+// filled: the first touch of each small page would cost more than the work
+// done on it. Only advice; without it the buffer stays as it was.
+template <class T>
+void adviseHugePages(const std::vector<T>& buffer)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
+    const auto begin = reinterpret_cast<uintptr_t>(buffer.data());
+    const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t last = (begin + buffer.capacity() * sizeof(T)) & ~(kHuge - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)buffer;
+#endif
 }
 
 // Midpoint indices of one pass. Every edge is filed under its smaller index,
@@ -147,6 +167,7 @@ void subdivideOnce(Mesh& mesh)
     {
         EdgeMidpoints midpoint(mesh.triangles, mesh.vertices.size());
         next.reserve(mesh.triangles.size() * 4);
+        adviseHugePages(next);
         for (const Triangle& t : mesh.triangles) {
             const uint32_t ab = midpoint(t.i0, t.i1);
             const uint32_t bc = midpoint(t.i1, t.i2);
@@ -164,9 +185,11 @@ void subdivideOnce(Mesh& mesh)
     // place: a midpoint is new where its index is the next one due, and the
     // children of each triangle still name the corners and the edge it was
     // first asked for with.
-    std::vector<Vertex>& vertices = mesh.vertices;
+    std::vector<Vertex> vertices;
+    vertices.reserve(mesh.vertices.size() + created);
+    adviseHugePages(vertices);
+    vertices.assign(mesh.vertices.begin(), mesh.vertices.end());
     auto due = static_cast<uint32_t>(vertices.size());
-    vertices.reserve(vertices.size() + created);
     const Triangle* child = mesh.triangles.data();
     const Triangle* const end = child + mesh.triangles.size();
     for (; child != end; child += 4) {
@@ -185,6 +208,7 @@ void subdivideOnce(Mesh& mesh)
             ++due;
         }
     }
+    mesh.vertices = std::move(vertices);
 }
 
 } // namespace
