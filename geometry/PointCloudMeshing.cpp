@@ -90,6 +90,21 @@ void boundsOf(const std::vector<Vec3>& points, size_t k, Vec3& lo, Vec3& hi)
 constexpr int kBatch = 8;
 constexpr int kRows = 2, kColumns = kBatch / kRows;
 
+// Appends to out at count, in lane order, the points of x, y, z whose lane
+// of `keep` is set; returns the new count.
+template <class Floats, class Ints>
+size_t appendLanes(float* const (&out)[3], size_t count, const Floats& x, const Floats& y, const Floats& z,
+                   const Ints& keep)
+{
+    for (int l = 0; l < static_cast<int>(sizeof x / sizeof x[0]); ++l) {
+        out[0][count] = x[l];
+        out[1][count] = y[l];
+        out[2][count] = z[l];
+        count += static_cast<size_t>(keep[l] != 0);
+    }
+    return count;
+}
+
 // The vector code the sums run on: its lane count, and the operations whose
 // rounding must match the scalar code's lane by lane (square roots, exp).
 struct Portable {
@@ -117,6 +132,11 @@ struct Portable {
 #endif
     }
     static void exp(const Floats& x, Floats& e, Ints& sure) { quickexp::exp(x, e, sure); }
+    static size_t append(float* const (&out)[3], size_t count, const Floats& x, const Floats& y, const Floats& z,
+                         const Ints& keep)
+    {
+        return appendLanes(out, count, x, y, z, keep);
+    }
 };
 
 #if QUICKEXP_WIDE
@@ -134,6 +154,11 @@ struct Avx2 {
     {
         quickexp::exp(x, e, sure);
     }
+    __attribute__((target("avx2"))) static size_t append(float* const (&out)[3], size_t count, const Floats& x,
+                                                         const Floats& y, const Floats& z, const Ints& keep)
+    {
+        return appendLanes(out, count, x, y, z, keep);
+    }
 };
 
 // Eight float lanes still, but the exp's doubles in one 512-bit vector.
@@ -141,6 +166,16 @@ struct Avx512 : Avx2 {
     __attribute__((target("avx512f,avx2,fma"))) static void exp(const Floats& x, Floats& e, Ints& sure)
     {
         quickexp::expIn512(x, e, sure);
+    }
+    __attribute__((target("avx512f,avx512vl,avx2"))) static size_t append(float* const (&out)[3], size_t count,
+                                                                          const Floats& x, const Floats& y,
+                                                                          const Floats& z, const Ints& keep)
+    {
+        const auto lanes = static_cast<__mmask8>(_mm256_movemask_ps(__builtin_bit_cast(__m256, keep)));
+        _mm256_mask_compressstoreu_ps(out[0] + count, lanes, x);
+        _mm256_mask_compressstoreu_ps(out[1] + count, lanes, y);
+        _mm256_mask_compressstoreu_ps(out[2] + count, lanes, z);
+        return count + static_cast<size_t>(__builtin_popcount(lanes));
     }
 };
 #endif
@@ -260,12 +295,7 @@ size_t gatherNear(const Batch& b, float reach, PointSoup& soup, const float* (&f
             count += W;
             continue;
         }
-        for (int l = 0; l < W; ++l) {
-            out[0][count] = x[l];
-            out[1][count] = y[l];
-            out[2][count] = z[l];
-            count += static_cast<size_t>(near[l] != 0);
-        }
+        count = Set::append(out, count, x, y, z, near);
     }
     for (int a = 0; a < 3; ++a)
         from[a] = out[a];
@@ -355,7 +385,7 @@ __attribute__((target("avx2,fma"), flatten)) void sumAvx2(const Batch& b, float 
 }
 
 template <class Kernel>
-__attribute__((target("avx512f,avx2,fma"), flatten)) void sumAvx512(const Batch& b, float reach,
+__attribute__((target("avx512f,avx512vl,avx2,fma"), flatten)) void sumAvx512(const Batch& b, float reach,
                                                                     const Kernel& kernel, PointSoup& soup,
                                                                     float (&f)[kBatch])
 {
@@ -375,7 +405,8 @@ bool hasFieldCode(FieldCode code)
     case FieldCode::Avx2:
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
     case FieldCode::Avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
+               __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #endif
     default:
         return false;
