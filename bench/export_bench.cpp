@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace {
@@ -41,14 +42,36 @@ const Mesh& millionTriangles()
     return mesh;
 }
 
+// The same grid with the normals it has and a colour and uv of its own at
+// every vertex: no field repeats from one row to the next, so no text can be
+// reused.
+const Mesh& millionVariedTriangles()
+{
+    static const Mesh mesh = [] {
+        Mesh m = millionTriangles();
+        m.computeNormals();
+        std::mt19937 g(3);
+        std::uniform_real_distribution<float> d(0.0f, 1.0f);
+        for (Vertex& v : m.vertices) {
+            v.color = Vec3(d(g), d(g), d(g));
+            v.uv[0] = d(g);
+            v.uv[1] = d(g);
+        }
+        return m;
+    }();
+    return mesh;
+}
+
+using MeshSource = const Mesh& (*)();
+
 std::string scratchPath(const char* ext)
 {
     return (std::filesystem::temp_directory_path() / ("ovolan-export-bench." + std::string(ext))).string();
 }
 
-void BM_Export(benchmark::State& state, Writer write, const char* ext)
+void BM_Export(benchmark::State& state, Writer write, const char* ext, MeshSource source = &millionTriangles)
 {
-    const Mesh& mesh = millionTriangles();
+    const Mesh& mesh = source();
     const std::string path = scratchPath(ext);
     for (auto _ : state)
         if (!write(path, mesh))
@@ -58,10 +81,11 @@ void BM_Export(benchmark::State& state, Writer write, const char* ext)
 }
 
 // The floor: the same bytes, already formatted, written with one call.
-void BM_WriteBytesOnce(benchmark::State& state, Writer write, const char* ext)
+void BM_WriteBytesOnce(benchmark::State& state, Writer write, const char* ext,
+                       MeshSource source = &millionTriangles)
 {
     const std::string path = scratchPath(ext);
-    write(path, millionTriangles());
+    write(path, source());
     std::string bytes;
     {
         std::ifstream in(path, std::ios::binary);
@@ -80,5 +104,11 @@ BENCHMARK_CAPTURE(BM_Export, STL, &MeshExporter::exportSTL, "stl")->Unit(benchma
 BENCHMARK_CAPTURE(BM_WriteBytesOnce, STL, &MeshExporter::exportSTL, "stl")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, PLY, &MeshExporter::exportPLY, "ply")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WriteBytesOnce, PLY, &MeshExporter::exportPLY, "ply")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, OBJVaried, &MeshExporter::exportOBJ, "obj", &millionVariedTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteBytesOnce, OBJVaried, &MeshExporter::exportOBJ, "obj", &millionVariedTriangles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, PLYVaried, &MeshExporter::exportPLY, "ply", &millionVariedTriangles)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WriteBytesOnce, PLYVaried, &MeshExporter::exportPLY, "ply", &millionVariedTriangles)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
