@@ -130,8 +130,9 @@ constexpr std::size_t kRowRoom = 512;
 // A text of each vertex (its position, its index), kept for the next rows
 // that name the same vertex: neighbouring triangles share vertices of nearby
 // indices, so a small table indexed by the low bits of the index holds nearly
-// all of them. Room is what the formatter may write, the text and its scratch.
-template <std::size_t Room>
+// all of them. Room is what the formatter may write, the text and its scratch;
+// Copy what is put, enough for every text kept.
+template <std::size_t Room, std::size_t Copy = Room>
 class VertexTexts {
 public:
     explicit VertexTexts(std::size_t vertices)
@@ -147,34 +148,12 @@ public:
     char* putText(char* at, uint32_t i, Format&& format)
     {
         Slot& slot = slots_[i & (size_ - 1)];
-        if (slot.length != 0 && slot.vertex == i) {
-            if (slot.written) [[unlikely]]
-                std::memmove(at, slot.written, Room); // named twice in one row
-            else
-                std::memcpy(at, slot.text, Room);
-            return at + slot.length;
+        if (slot.length == 0 || slot.vertex != i) {
+            slot.vertex = i;
+            slot.length = static_cast<uint32_t>(format(slot.text) - slot.text);
         }
-        char* const end = format(at);
-        slot.vertex = i;
-        slot.length = static_cast<uint32_t>(end - at);
-        slot.written = at;
-        pending_[pendingCount_++] = &slot;
-        return end;
-    }
-
-    // Keeps the texts formatted in the row just written, which is still in
-    // place. Read back only now, not as they are formatted: the bytes have
-    // left the store queue by then.
-    void endRow()
-    {
-        for (std::size_t k = 0; k < pendingCount_; ++k) {
-            Slot& slot = *pending_[k];
-            if (slot.written) {
-                std::memcpy(slot.text, slot.written, Room);
-                slot.written = nullptr;
-            }
-        }
-        pendingCount_ = 0;
+        std::memcpy(at, slot.text, Copy);
+        return at + slot.length;
     }
 
 private:
@@ -182,15 +161,12 @@ private:
 
     struct Slot {
         uint32_t vertex = 0;
-        uint32_t length = 0;           // 0: nothing kept yet
-        const char* written = nullptr; // formatted in this row, not kept yet
+        uint32_t length = 0; // 0: nothing kept yet
         char text[Room];
     };
 
     std::size_t size_ = 1;
     std::unique_ptr<Slot[]> slots_;
-    std::array<Slot*, 3> pending_{}; // a row names three vertices
-    std::size_t pendingCount_ = 0;
 };
 
 // Three numbers and two spaces, and the scratch bytes of the last.
@@ -317,7 +293,6 @@ bool MeshExporter::exportOBJ(const std::string& path, const Mesh& mesh)
             *at++ = ' ';
             at = corner(at, t.i2);
             *at++ = '\n';
-            corners.endRow();
             out.advance(at);
         }
     });
@@ -350,7 +325,6 @@ bool MeshExporter::exportSTL(const std::string& path, const Mesh& mesh)
             at = put(at, "\n      vertex ");
             at = position(at, t.i2, p2);
             at = put(at, "\n    endloop\n  endfacet\n");
-            texts.endRow();
             out.advance(at);
         }
         out << "endsolid " << name << '\n';
@@ -394,8 +368,12 @@ bool MeshExporter::exportPLY(const std::string& path, const Mesh& mesh)
             texts.endRow();
             out.advance(at);
         }
-        VertexTexts<OutputBuffer::kDecimalRoom> indices(mesh.vertices.size());
+        // Indices below 10^8 have at most eight digits: one word to copy,
+        // read back whole from where it was just written.
+        VertexTexts<OutputBuffer::kDecimalRoom, 8> indices(mesh.vertices.size());
         auto index = [&](char* at, uint32_t i) {
+            if (i >= 100000000) [[unlikely]]
+                return put(at, uint64_t{i});
             return indices.putText(at, i, [i](char* to) { return put(to, uint64_t{i}); });
         };
         for (const Triangle& t : mesh.triangles) {
@@ -406,7 +384,6 @@ bool MeshExporter::exportPLY(const std::string& path, const Mesh& mesh)
             *at++ = ' ';
             at = index(at, t.i2);
             *at++ = '\n';
-            indices.endRow();
             out.advance(at);
         }
     });
