@@ -22,9 +22,7 @@ namespace {
     m.color = (a.color + b.color) * 0.5f;
     m.uv[0] = (a.uv[0] + b.uv[0]) * 0.5f;
     m.uv[1] = (a.uv[1] + b.uv[1]) * 0.5f;
-    const Vec3 s = a.normal + b.normal;
-    const float len = s.length();
-    m.normal = len > 0.0f ? Vec3(s.x / len, s.y / len, s.z / len) : Vec3(0.0f, 0.0f, 0.0f);
+    m.normal = (a.normal + b.normal).normalizedOrZero();
     return m;
 }
 
