@@ -1,26 +1,5 @@
 #include "algorithms/AlgorithmLibrary.h"
 
-#include <cmath>
-
-namespace {
-
-bool finite(const Vec3& v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-// Every number of every vertex finite.
-bool finite(const Mesh& mesh)
-{
-    for (const Vertex& v : mesh.vertices)
-        if (!finite(v.position) || !finite(v.normal) || !finite(v.color) || !std::isfinite(v.uv[0]) ||
-            !std::isfinite(v.uv[1]))
-            return false;
-    return true;
-}
-
-} // namespace
-
 AlgorithmLibrary::AlgorithmLibrary()
 {
     registerPrimitives();
@@ -50,7 +29,7 @@ Mesh AlgorithmLibrary::generate(AlgorithmType type, const std::vector<AlgorithmP
     // Values far outside the sliders (infinite, NaN, or large enough for a
     // product to overflow) can leave numbers that are not finite; such a shape
     // can be neither drawn nor framed, so it comes back empty.
-    if (!finite(mesh))
+    if (!mesh.allFinite())
         return Mesh();
     return mesh;
 }

@@ -1,6 +1,9 @@
 #include "geometry/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 void Mesh::computeNormals()
 {
@@ -92,4 +95,28 @@ void Mesh::clear()
     std::vector<Vertex>().swap(vertices);
     std::vector<Triangle>().swap(triangles);
     name.clear();
+}
+
+// Read as words: a float is not finite exactly when its exponent bits are
+// all set, and adding one to the largest exponent carries into the sign bit;
+// no other exponent reaches it. Branch free within a block, so it runs at the
+// speed of reading the mesh.
+bool Mesh::allFinite() const
+{
+    constexpr uint32_t kExponent = 0x7F800000u, kOne = 0x00800000u, kCarry = 0x80000000u;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(vertices.data());
+    const size_t words = vertices.size() * (sizeof(Vertex) / sizeof(float));
+    constexpr size_t kBlock = 1024;
+    for (size_t begin = 0; begin < words; begin += kBlock) {
+        const size_t end = std::min(words, begin + kBlock);
+        uint32_t carried = 0;
+        for (size_t i = begin; i < end; ++i) {
+            uint32_t w;
+            std::memcpy(&w, bytes + i * sizeof w, sizeof w);
+            carried |= (w & kExponent) + kOne;
+        }
+        if (carried & kCarry)
+            return false;
+    }
+    return true;
 }

@@ -42,6 +42,8 @@ public:
                    const Vec3& rotation = Vec3(0.0f, 0.0f, 0.0f));
     // Appends other's vertices and its triangles re-indexed.
     void merge(const Mesh& other);
+    // Every number of every vertex finite (positions, normals, colours, uv).
+    bool allFinite() const;
     void getBounds(Vec3& min, Vec3& max) const;
     // Empties both lists, gives back their storage and leaves the name empty.
     void clear();

@@ -60,27 +60,54 @@ TEST(Mesh, CrossIsRightHanded)
 
 // Only a length above 0 divides; anything else comes back bit for bit, so a
 // tiny or signed-zero direction is not turned into (0,0,0).
-TEST(Mesh, NormalizedUnlessZeroKeepsWhatItCannotDivide)
+TEST(Mesh, NormalizingKeepsOrZeroesWhatItCannotDivide)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         Vec3 in;
-        Vec3 out;
+        Vec3 unlessZero, orZero;
     };
     const Case cases[] = {
-        {Vec3(3, 0, 4), Vec3(0.6f, 0, 0.8f)},
-        {Vec3(0, -2, 0), Vec3(0, -1, 0)},
-        {Vec3(0, 0, 0), Vec3(0, 0, 0)},
-        {Vec3(-0.0f, 0, -0.0f), Vec3(-0.0f, 0, -0.0f)},
-        {Vec3(1e-30f, 0, -1e-30f), Vec3(1e-30f, 0, -1e-30f)}, // squares underflow to a length of 0
-        {Vec3(nan, 1, 0), Vec3(nan, 1, 0)},
+        {Vec3(3, 0, 4), Vec3(0.6f, 0, 0.8f), Vec3(0.6f, 0, 0.8f)},
+        {Vec3(0, -2, 0), Vec3(0, -1, 0), Vec3(0, -1, 0)},
+        {Vec3(0, 0, 0), Vec3(0, 0, 0), Vec3(0, 0, 0)},
+        {Vec3(-0.0f, 0, -0.0f), Vec3(-0.0f, 0, -0.0f), Vec3(0, 0, 0)},
+        // squares underflow to a length of 0
+        {Vec3(1e-30f, 0, -1e-30f), Vec3(1e-30f, 0, -1e-30f), Vec3(0, 0, 0)},
+        {Vec3(nan, 1, 0), Vec3(nan, 1, 0), Vec3(0, 0, 0)},
+    };
+    auto expectBits = [](const Vec3& got, const Vec3& want, const char* what, float in) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(got.x), std::bit_cast<uint32_t>(want.x)) << what << " " << in;
+        EXPECT_EQ(std::bit_cast<uint32_t>(got.y), std::bit_cast<uint32_t>(want.y)) << what << " " << in;
+        EXPECT_EQ(std::bit_cast<uint32_t>(got.z), std::bit_cast<uint32_t>(want.z)) << what << " " << in;
     };
     for (const Case& c : cases) {
-        const Vec3 n = c.in.normalizedUnlessZero();
-        EXPECT_EQ(std::bit_cast<uint32_t>(n.x), std::bit_cast<uint32_t>(c.out.x)) << c.in.x;
-        EXPECT_EQ(std::bit_cast<uint32_t>(n.y), std::bit_cast<uint32_t>(c.out.y)) << c.in.y;
-        EXPECT_EQ(std::bit_cast<uint32_t>(n.z), std::bit_cast<uint32_t>(c.out.z)) << c.in.z;
+        expectBits(c.in.normalizedUnlessZero(), c.unlessZero, "unless zero", c.in.x);
+        expectBits(c.in.normalizedOrZero(), c.orZero, "or zero", c.in.x);
     }
+}
+
+// One number of one vertex at a time, in every field, at the ends and across
+// the blocks the check reads in: finite exactly where std::isfinite says so.
+TEST(Mesh, AllFiniteFindsAnyNumberThatIsNot)
+{
+    using limits = std::numeric_limits<float>;
+    EXPECT_TRUE(Mesh().allFinite());
+    Mesh mesh;
+    for (int i = 0; i < 2000; ++i)
+        mesh.vertices.emplace_back(Vec3(static_cast<float>(i), -1.5f, 2.0f), Vec3(0, 1, 0));
+    ASSERT_TRUE(mesh.allFinite());
+    const float values[] = {limits::infinity(), -limits::infinity(), limits::quiet_NaN(), -limits::quiet_NaN(),
+                            limits::max(),      -limits::max(),      limits::denorm_min(), -0.0f};
+    constexpr size_t kFields = sizeof(Vertex) / sizeof(float);
+    for (const size_t vertex : {size_t{0}, size_t{93}, size_t{1999}}) // 93: its words straddle 1024
+        for (size_t field = 0; field < kFields; ++field)
+            for (const float value : values) {
+                Mesh m = mesh;
+                float* words = reinterpret_cast<float*>(m.vertices.data());
+                words[vertex * kFields + field] = value;
+                EXPECT_EQ(m.allFinite(), std::isfinite(value)) << "vertex " << vertex << " field " << field << " " << value;
+            }
 }
 
 TEST(Mesh, ComputeNormalsFollowsWindingAndWeighsByArea)
