@@ -235,6 +235,23 @@ private:
     std::array<Last, 9> last_{}; // as many as a row of any writer has
 };
 
+// One row per triangle: `lead`, then the three corners as corner(at, index)
+// puts them, a space apart.
+template <std::size_t N, class Corner>
+void putFaceRows(OutputBuffer& out, const Mesh& mesh, const char (&lead)[N], Corner&& corner)
+{
+    for (const Triangle& t : mesh.triangles) {
+        char* at = put(out.room(kRowRoom), lead);
+        at = corner(at, t.i0);
+        *at++ = ' ';
+        at = corner(at, t.i1);
+        *at++ = ' ';
+        at = corner(at, t.i2);
+        *at++ = '\n';
+        out.advance(at);
+    }
+}
+
 } // namespace
 
 bool MeshExporter::exportOBJ(const std::string& path, const Mesh& mesh)
@@ -285,16 +302,7 @@ bool MeshExporter::exportOBJ(const std::string& path, const Mesh& mesh)
                 return end;
             });
         };
-        for (const Triangle& t : mesh.triangles) {
-            char* at = put(out.room(kRowRoom), "f ");
-            at = corner(at, t.i0);
-            *at++ = ' ';
-            at = corner(at, t.i1);
-            *at++ = ' ';
-            at = corner(at, t.i2);
-            *at++ = '\n';
-            out.advance(at);
-        }
+        putFaceRows(out, mesh, "f ", corner);
     });
 }
 
@@ -376,16 +384,7 @@ bool MeshExporter::exportPLY(const std::string& path, const Mesh& mesh)
                 return put(at, uint64_t{i});
             return indices.putText(at, i, [i](char* to) { return put(to, uint64_t{i}); });
         };
-        for (const Triangle& t : mesh.triangles) {
-            char* at = put(out.room(kRowRoom), "3 ");
-            at = index(at, t.i0);
-            *at++ = ' ';
-            at = index(at, t.i1);
-            *at++ = ' ';
-            at = index(at, t.i2);
-            *at++ = '\n';
-            out.advance(at);
-        }
+        putFaceRows(out, mesh, "3 ", index);
     });
 }
 

@@ -25,7 +25,6 @@ bool toString(void* context, const char* data, std::size_t size)
     return true;
 }
 
-
 } // namespace
 
 OutputBuffer::OutputBuffer(Sink sink, void* context)
