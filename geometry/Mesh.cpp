@@ -97,25 +97,21 @@ void Mesh::clear()
     name.clear();
 }
 
-// Read as words: a float is not finite exactly when its exponent bits are
-// all set, and adding one to the largest exponent carries into the sign bit;
-// no other exponent reaches it. Branch free within a block, so it runs at the
-// speed of reading the mesh.
+// Read as words, a block at a time, so it runs at the speed of reading the mesh.
 bool Mesh::allFinite() const
 {
-    constexpr uint32_t kExponent = 0x7F800000u, kOne = 0x00800000u, kCarry = 0x80000000u;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(vertices.data());
-    const size_t words = vertices.size() * (sizeof(Vertex) / sizeof(float));
+    const auto* numbers = reinterpret_cast<const unsigned char*>(vertices.data());
+    const size_t count = vertices.size() * (sizeof(Vertex) / sizeof(float));
     constexpr size_t kBlock = 1024;
-    for (size_t begin = 0; begin < words; begin += kBlock) {
-        const size_t end = std::min(words, begin + kBlock);
-        uint32_t carried = 0;
+    for (size_t begin = 0; begin < count; begin += kBlock) {
+        const size_t end = std::min(count, begin + kBlock);
+        uint32_t marks = 0;
         for (size_t i = begin; i < end; ++i) {
-            uint32_t w;
-            std::memcpy(&w, bytes + i * sizeof w, sizeof w);
-            carried |= (w & kExponent) + kOne;
+            float v;
+            std::memcpy(&v, numbers + i * sizeof v, sizeof v);
+            marks |= notFiniteBit(v);
         }
-        if (carried & kCarry)
+        if (marks)
             return false;
     }
     return true;

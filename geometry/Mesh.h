@@ -2,6 +2,7 @@
 
 #include "geometry/Vec3.h"
 
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,6 +27,15 @@ struct Triangle {
 
     constexpr bool operator==(const Triangle&) const = default;
 };
+
+// The top bit set exactly when v is not finite: its exponent bits are all
+// set, and adding one to the largest exponent carries into the sign bit; no
+// other exponent reaches it. OR-ed over many numbers, one test at the end
+// says whether all were finite, with no branch per number.
+inline uint32_t notFiniteBit(float v)
+{
+    return ((std::bit_cast<uint32_t>(v) & 0x7F800000u) + 0x00800000u) & 0x80000000u;
+}
 
 // A triangle list over an unwelded vertex list. Every index must be below
 // the vertex count; nothing checks it.

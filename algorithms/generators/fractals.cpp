@@ -83,8 +83,9 @@ class MovedCopies {
 public:
     MovedCopies(Mesh& mesh, const Mesh& part)
         : mesh_(mesh), part_(part), scratch_(part), vertices_(part.vertices), triangles_(part.triangles),
-          size_(part.vertices.size()), normals_(kSlots * size_), fresh_(size_)
+          size_(part.vertices.size()), finite_(part.allFinite()), normals_(kSlots * size_), fresh_(size_)
     {
+        part.getBounds(lowest_, highest_);
         for (int axis = 0; axis < 3; ++axis) {
             values_[axis][0] = values_[axis][1] = size_ ? coordinate(part.vertices.front().position, axis) : 0.0f;
             for (const Vertex& v : part.vertices) {
@@ -99,7 +100,11 @@ public:
     }
 
     // The copy is put together in a block that keeps the part's colours and
-    // uv, and goes to the mesh in one piece.
+    // uv, and goes to the mesh in one piece. Its numbers are checked on the
+    // way, not by reading the whole mesh again afterwards, which would cost a
+    // quarter of the build: the part once, the normals as they are computed,
+    // and the positions by the part's extremes moved, since rounding keeps
+    // the order of sums, so all lie between those two.
     void append(const Vec3& offset)
     {
         const Vec3* normals = normalsFor(offset);
@@ -107,6 +112,9 @@ public:
             vertices_[i].position = part_.vertices[i].position + offset;
             vertices_[i].normal = normals[i];
         }
+        const Vec3 low = lowest_ + offset, high = highest_ + offset;
+        finite_ = finite_ && (notFiniteBit(low.x) | notFiniteBit(low.y) | notFiniteBit(low.z) |
+                              notFiniteBit(high.x) | notFiniteBit(high.y) | notFiniteBit(high.z)) == 0;
         const auto base = static_cast<uint32_t>(mesh_.vertices.size());
         for (size_t t = 0; t < triangles_.size(); ++t) {
             const Triangle& p = part_.triangles[t];
@@ -115,6 +123,9 @@ public:
         mesh_.vertices.insert(mesh_.vertices.end(), vertices_.begin(), vertices_.end());
         mesh_.triangles.insert(mesh_.triangles.end(), triangles_.begin(), triangles_.end());
     }
+
+    // Every number of every copy so far finite.
+    bool finite() const { return finite_; }
 
 private:
     using Key = std::array<uint32_t, 12>;
@@ -156,8 +167,13 @@ private:
         for (size_t i = 0; i < size_; ++i)
             scratch_.vertices[i].position = part_.vertices[i].position + offset;
         scratch_.computeNormals();
-        for (size_t i = 0; i < size_; ++i)
-            into[i] = scratch_.vertices[i].normal;
+        uint32_t marks = 0;
+        for (size_t i = 0; i < size_; ++i) {
+            const Vec3& n = scratch_.vertices[i].normal;
+            marks |= notFiniteBit(n.x) | notFiniteBit(n.y) | notFiniteBit(n.z);
+            into[i] = n;
+        }
+        finite_ = finite_ && marks == 0;
         return into;
     }
 
@@ -169,6 +185,8 @@ private:
     size_t size_;
     float values_[3][2] = {};
     bool twoValued_ = true;
+    bool finite_;
+    Vec3 lowest_, highest_;
     std::array<Key, kSlots> keys_{};
     std::array<bool, kSlots> filled_{};
     std::vector<Vec3> normals_; // kSlots runs of size_ normals
@@ -428,6 +446,8 @@ Mesh AlgorithmLibrary::generateFracMengerSponge(const ParameterList& params)
     MovedCopies cubes(mesh, cube);
     const Sponge sponge{cubes};
     sponge.build(Vec3(0.0f, 0.0f, 0.0f), S, n);
+    if (!cubes.finite())
+        return Mesh();
     return mesh;
 }
 

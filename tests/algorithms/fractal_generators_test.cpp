@@ -282,12 +282,14 @@ TEST(FractalGenerators, MengerSpongeMatchesCubeByCubeBitForBit)
         cases.emplace_back(size, 3.0f);
     for (const auto& [size, iterations] : cases) {
         SCOPED_TRACE(::testing::Message() << "size " << size << ", iterations " << iterations);
-        // The generator itself: the catalogue returns a shape whose numbers are
-        // not all finite (the largest and non-finite sizes) as the empty mesh.
-        const Mesh fast =
-            AlgorithmLibrary::generateFracMengerSponge(withValues(library, T::FracMengerSponge, {size, iterations}));
+        // A shape whose numbers are not all finite (the largest and non-finite
+        // sizes) is the empty mesh: the generator checks its own numbers, and
+        // the catalogue leaves that to it.
+        const auto params = withValues(library, T::FracMengerSponge, {size, iterations});
         const Mesh plain = literal::mengerSponge(size, static_cast<int>(iterations));
-        EXPECT_TRUE(sameMesh(fast, plain, Everything, FloatMatch::Bits));
+        const Mesh expected = plain.allFinite() ? plain : Mesh();
+        EXPECT_TRUE(sameMesh(AlgorithmLibrary::generateFracMengerSponge(params), expected, Everything, FloatMatch::Bits));
+        EXPECT_TRUE(sameMesh(library.generate(T::FracMengerSponge, params), expected, Everything, FloatMatch::Bits));
     }
 }
 
