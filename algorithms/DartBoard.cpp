@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <span>
 
 namespace {
 
@@ -13,6 +14,8 @@ constexpr int kMaxCells = 48;
 // are nearer than the distance; not a whole number, so the ring of cells
 // two away is the last one searched.
 constexpr float kCellsPerReach = 1.8f;
+// Fine cells per axis at most, the bits of a row's mask.
+constexpr int kMaxFine = 64;
 
 } // namespace
 
@@ -64,11 +67,14 @@ DartBoard::DartBoard(float extent, float minDistance) : d_(minDistance)
     for (const Ranked& r : ranked)
         around_.push_back(r.row);
 
-    // Fine cells a quarter of the distance wide, at most 64 a row; coarser
-    // ones would hardly ever lie wholly within a point's reach.
-    fineSize_ = std::fmax(0.25f * d_, (interior_ + interior_) / 64.0f);
+    // Fine cells a quarter of the distance wide, at most kMaxFine a side (a
+    // bit each; finer ones cost more to cover than they save); coarser than
+    // half the distance they would hardly ever lie wholly within a point's
+    // reach.
+    fineSize_ = std::fmax(0.25f * d_, (interior_ + interior_) / static_cast<float>(kMaxFine));
     if (fineSize_ <= 0.5f * d_) {
-        fine_ = std::min(64, static_cast<int>(std::ceil((interior_ + interior_) / fineSize_)));
+        fine_ = std::min(kMaxFine, static_cast<int>(std::ceil((interior_ + interior_) / fineSize_)));
+        fineEnd_ = static_cast<float>(fine_);
         fineLow_ = -interior_;
         fineInverse_ = 1.0f / fineSize_;
         covered_.assign(static_cast<size_t>(fine_) * static_cast<size_t>(fine_), 0);
@@ -83,24 +89,31 @@ void DartBoard::cover(const Vec3& p)
 {
     const float r = d_ * 0.999f;
     const float margin = fineSize_ * 1e-3f;
+    // The farthest any point of cell `cell` lies from v along one axis, squared.
     auto far = [&](int cell, float v) {
         const float lo = fineLow_ + static_cast<float>(cell) * fineSize_ - margin;
         const float hi = lo + fineSize_ + margin + margin;
         const float a = std::fabs(lo - v), b = std::fabs(hi - v);
-        return a > b ? a : b;
+        return a > b ? a * a : b * b;
     };
+    const int j0 = fineCellOf(p.y - r), j1 = fineCellOf(p.y + r);
+    // The cells span 2r at most, at least a quarter of d wide: 9 of them.
+    float fy[10];
+    for (int j = j0; j <= j1 && j - j0 < 10; ++j)
+        fy[j - j0] = far(j, p.y);
     for (int i = fineCellOf(p.x - r); i <= fineCellOf(p.x + r); ++i) {
-        const float fx = far(i, p.x);
-        for (int j = fineCellOf(p.y - r); j <= fineCellOf(p.y + r); ++j) {
-            const float fy = far(j, p.y);
-            const float rest = r * r - fx * fx - fy * fy;
+        const float left = r * r - far(i, p.x);
+        if (!(left > 0.0f))
+            continue;
+        for (int j = j0; j <= j1 && j - j0 < 10; ++j) {
+            const float rest = left - fy[j - j0];
             if (!(rest > 0.0f))
                 continue;
             const float s = std::sqrt(rest);
             // Cells k with k >= t0 and k + 1 <= t1, kept on the grid.
             const float t0 = (p.z - s + margin - fineLow_) * fineInverse_;
             const float t1 = (p.z + s - margin - fineLow_) * fineInverse_;
-            if (!(t0 < static_cast<float>(fine_)) || !(t1 >= 1.0f))
+            if (!(t0 < fineEnd_) || !(t1 >= 1.0f))
                 continue;
             int first = t0 > 0.0f ? static_cast<int>(t0) : 0;
             if (static_cast<float>(first) < t0)
@@ -122,8 +135,6 @@ bool DartBoard::keepsDistance(const Vec3& c)
                 return false;
         return true;
     }
-    if (fine_ > 0 && covered(c))
-        return false;
     const std::ptrdiff_t own = rowAt(c);
     const int z = cellOf(c.z);
     for (const Row& r : around_) {
@@ -144,7 +155,7 @@ bool DartBoard::keepsDistance(const Vec3& c)
     return true;
 }
 
-bool DartBoard::tryAdd(const Vec3& c)
+bool DartBoard::tryAddUncovered(const Vec3& c)
 {
     if (!keepsDistance(c))
         return false;
@@ -164,4 +175,34 @@ bool DartBoard::tryAdd(const Vec3& c)
     }
     points_.push_back(c);
     return true;
+}
+
+size_t DartBoard::tryAddAll(const float* zyx, size_t count, size_t n)
+{
+    for (size_t k = 0; k < count; ++k) {
+        const Vec3 c(zyx[3 * k + 2], zyx[3 * k + 1], zyx[3 * k]);
+        if (covered(c))
+            continue;
+        if (tryAddUncovered(c) && points_.size() >= n)
+            return k + 1;
+    }
+    return count;
+}
+
+void DartBoard::throwDarts(draws::UniformFloats& u, int64_t n, int64_t attempts)
+{
+    const auto want = static_cast<size_t>(std::max<int64_t>(n, 0));
+    for (int64_t t = 0; t < attempts && points_.size() < want;) {
+        const std::span<const float> drawn = u.pending();
+        if (drawn.size() < 3) { // a candidate across two blocks
+            const float z = u(), y = u(), x = u();
+            tryAdd(Vec3(x, y, z));
+            ++t;
+            continue;
+        }
+        const auto whole = static_cast<int64_t>(drawn.size() / 3);
+        const size_t tried = tryAddAll(drawn.data(), static_cast<size_t>(std::min(whole, attempts - t)), want);
+        u.skip(3 * tried);
+        t += static_cast<int64_t>(tried);
+    }
 }

@@ -6,10 +6,12 @@
 // mostly holds one), each row of cells along z with a mask of the occupied
 // ones. A candidate is tested against the occupied cells around its own, the
 // nearest rows first, until one point is too near; the decisions are those
-// of testing every kept point. A finer grid marks the cells that lie wholly
-// within 0.999 of the distance of a kept point: a candidate in one of them is
-// refused without a test.
+// of testing every kept point. A finer grid, a quarter of the distance wide,
+// marks the cells that lie wholly within 0.999 of the distance of a kept
+// point: a candidate in one of them is refused without a test, inline, and
+// once the cube fills up that is nearly every candidate.
 
+#include "geometry/RandomDraws.h"
 #include "geometry/Vec3.h"
 
 #include <cmath>
@@ -26,7 +28,11 @@ public:
 
     // Keeps c and returns true when every kept point is at least the
     // minimum distance from it ((c - p).length() >= minDistance).
-    bool tryAdd(const Vec3& c);
+    bool tryAdd(const Vec3& c) { return !covered(c) && tryAddUncovered(c); }
+
+    // Dart throwing: up to `attempts` candidates from u, each z, then y,
+    // then x, tried in turn until n points are kept.
+    void throwDarts(draws::UniformFloats& u, int64_t n, int64_t attempts);
 
     const std::vector<Vec3>& points() const { return points_; }
     std::vector<Vec3> takePoints() { return std::move(points_); }
@@ -50,16 +56,26 @@ private:
         return (c - p).length() < d_;
     }
     bool keepsDistance(const Vec3& c);
+    bool tryAddUncovered(const Vec3& c);
+    // Tries `count` candidates stored z, y, x until n points are kept;
+    // returns how many were tried.
+    size_t tryAddAll(const float* zyx, size_t count, size_t n);
     int fineCellOf(float v) const
     {
         const float t = (v - fineLow_) * fineInverse_;
         const auto last = static_cast<float>(fine_ - 1);
         return t > 0.0f ? static_cast<int>(t < last ? t : last) : 0;
     }
+    // Off the fine grid (or without one, or NaN) nothing is covered.
     bool covered(const Vec3& c) const
     {
-        const uint64_t row = covered_[static_cast<size_t>(fineCellOf(c.x) * fine_ + fineCellOf(c.y))];
-        return (row >> fineCellOf(c.z)) & 1u;
+        const float x = (c.x - fineLow_) * fineInverse_;
+        const float y = (c.y - fineLow_) * fineInverse_;
+        const float z = (c.z - fineLow_) * fineInverse_;
+        if (!(x >= 0.0f && x < fineEnd_ && y >= 0.0f && y < fineEnd_ && z >= 0.0f && z < fineEnd_))
+            return false;
+        const uint64_t row = covered_[static_cast<size_t>(static_cast<int>(x) * fine_ + static_cast<int>(y))];
+        return (row >> static_cast<int>(z)) & 1u;
     }
     void cover(const Vec3& p);
 
@@ -79,6 +95,7 @@ private:
     std::vector<int32_t> next_;  // per kept point, the previous one in its cell
     std::vector<int32_t> strays_; // kept points outside the interior, tested always
     int fine_ = 0;               // fine cells per axis over the interior (0: none)
+    float fineEnd_ = 0.0f;       // fine_ as a float
     float fineLow_ = 0.0f, fineSize_ = 0.0f, fineInverse_ = 0.0f;
     std::vector<uint64_t> covered_; // per fine row along z, the covered cells
     std::vector<Vec3> points_;

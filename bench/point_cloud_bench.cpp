@@ -177,8 +177,7 @@ void poissonDiskBoard(benchmark::State& state)
         draws::UniformFloats u(11u, -kDartExtent, kDartExtent);
         DartBoard board(kDartExtent, kDartDistance);
         board.tryAdd(candidate(u));
-        for (int64_t t = 0; t < kDarts * 30 && static_cast<int64_t>(board.points().size()) < kDarts; ++t)
-            board.tryAdd(candidate(u));
+        board.throwDarts(u, kDarts, kDarts * 30);
         tests = board.tests();
         kept = board.points().size();
         benchmark::DoNotOptimize(board.points().data());

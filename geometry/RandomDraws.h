@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,16 @@ public:
             refill();
         return values_[next_++];
     }
+    // The floats that the next calls would give, as many as are left of the
+    // current block (a new block when none are), to read in place; skip(k)
+    // then counts k of them as drawn.
+    std::span<const float> pending()
+    {
+        if (next_ == Twister::kState)
+            refill();
+        return {values_ + next_, Twister::kState - next_};
+    }
+    void skip(size_t k) { next_ += k; }
     // What uniformFloat gives in [a, b) for each of n words (a multiple of
     // 4), into out. Words below 2^31 convert as signed; larger ones halved, the lost bit
     // kept as a sticky low bit so that the halved word rounds as the whole

@@ -64,15 +64,6 @@ Vec3 drawInCube(draws::UniformFloats& u)
     return Vec3(x, y, z);
 }
 
-// Dart throwing: up to `attempts` candidates in the cube of half-size a, each
-// kept when the board finds no kept point nearer than its distance, until
-// there are n.
-void throwDarts(DartBoard& board, draws::UniformFloats& u, int64_t n, int64_t attempts)
-{
-    for (int64_t t = 0; t < attempts && static_cast<int64_t>(board.points().size()) < n; ++t)
-        board.tryAdd(drawInCube(u));
-}
-
 // The golden-angle turn of point i, in double and rounded once.
 float spiralAngle(int i)
 {
@@ -164,7 +155,7 @@ Mesh AlgorithmLibrary::generatePCPoissonDisk(const ParameterList& params)
     DartBoard board(R, d);
     board.tryAdd(drawInCube(u)); // the first point is always kept
     return sampledMesh(params, 3, [&] {
-        throwDarts(board, u, n, static_cast<int64_t>(n) * 30);
+        board.throwDarts(u, n, static_cast<int64_t>(n) * 30);
         return board.takePoints();
     });
 }
@@ -351,7 +342,7 @@ Mesh AlgorithmLibrary::generatePCSpherePacking(const ParameterList& params)
     draws::UniformFloats u(freshSeed(), -D, D);
     return sampledMesh(params, 3, [&] {
         DartBoard board(D, r + r);
-        throwDarts(board, u, n, static_cast<int64_t>(n) * 100);
+        board.throwDarts(u, n, static_cast<int64_t>(n) * 100);
         return board.takePoints();
     });
 }

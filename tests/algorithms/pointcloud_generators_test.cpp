@@ -256,10 +256,13 @@ Points boardDarts(const Points& candidates, float extent, float d, size_t n)
     return board.points();
 }
 
-// The samplers' candidate stream: z, then y, then x, uniform in [-a, a).
-Points candidateStream(uint32_t seed, float a, size_t count)
+// The samplers' candidate stream: z, then y, then x, uniform in [-a, a),
+// after `lead` draws that are not used.
+Points candidateStream(uint32_t seed, float a, size_t count, size_t lead = 0)
 {
     std::mt19937 g(seed);
+    for (size_t i = 0; i < lead; ++i)
+        draws::uniformFloat(g, -a, a);
     Points points;
     for (size_t i = 0; i < count; ++i) {
         const float z = draws::uniformFloat(g, -a, a);
@@ -272,7 +275,7 @@ Points candidateStream(uint32_t seed, float a, size_t count)
 
 bool sameBits(const Points& a, const Points& b)
 {
-    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0;
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(Vec3)) == 0);
 }
 
 TEST(PointCloudGenerators, DartBoardKeepsWhatTestingEveryPointKeeps)
@@ -339,6 +342,40 @@ TEST(PointCloudGenerators, DartBoardKeepsWhatTestingEveryPointKeeps)
                 ASSERT_TRUE(sameBits(boardDarts(pair, 2.0f, spacing, 2), literalDarts(pair, spacing, 2)))
                     << "spacing " << spacing << " factor " << factor << " direction " << i;
             }
+}
+
+// The samplers throw from block draws, a block's floats at a time; the
+// stream is cut where the count or the attempts run out, and a candidate
+// can span two blocks when the draws before it are not a multiple of three.
+TEST(PointCloudGenerators, ThrowingFromBlockDrawsKeepsWhatTheLiteralScanKeeps)
+{
+    struct Case {
+        const char* what;
+        float extent, d;
+        int64_t n, attempts;
+        size_t lead;
+    };
+    const Case cases[] = {
+        {"poisson at the sliders' maximum", 5.0f, 1.0f, 5000, 150000, 3},
+        {"count reached within a block", 1.0f, 0.3f, 40, 1500, 3},
+        {"attempts run out within a block", 2.0f, 0.2f, 5000, 1000, 3},
+        {"candidates across blocks, one draw ahead", 2.0f, 0.3f, 500, 15000, 1},
+        {"candidates across blocks, two draws ahead", 2.0f, 0.3f, 500, 15000, 2},
+        {"packing, count reached on the last attempt", 1.0f, 0.5f, 30, 3000, 0},
+        {"no attempts", 1.0f, 0.3f, 10, 0, 0},
+        {"negative count", 1.0f, 0.3f, -5, 100, 0},
+    };
+    for (const Case& c : cases)
+        for (uint32_t seed : {5u, 0xfffffffeu}) {
+            const Points candidates = candidateStream(seed, c.extent, static_cast<size_t>(c.attempts), c.lead);
+            const Points literal = literalDarts(candidates, c.d, static_cast<size_t>(std::max<int64_t>(c.n, 0)));
+            draws::UniformFloats u(seed, -c.extent, c.extent);
+            for (size_t i = 0; i < c.lead; ++i)
+                u();
+            DartBoard board(c.extent, c.d);
+            board.throwDarts(u, c.n, c.attempts);
+            EXPECT_TRUE(sameBits(board.points(), literal)) << c.what << ", seed " << seed;
+        }
 }
 
 TEST(PointCloudGenerators, RandomSamplersStayInTheirRegions)
