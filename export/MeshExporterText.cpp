@@ -22,6 +22,36 @@ int colourByte(float c)
     return static_cast<int>(scaled);
 }
 
+// The text of every byte value in a word, its length in the last byte: a
+// colour is then one copy, cheaper than formatting or even looking it up in
+// the column texts.
+struct ByteText {
+    char digits[3];
+    uint8_t length;
+};
+
+constexpr std::array<ByteText, 256> makeByteTexts()
+{
+    std::array<ByteText, 256> texts{};
+    for (int v = 0; v < 256; ++v) {
+        ByteText& t = texts[v];
+        t.length = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+        for (int k = t.length - 1, rest = v; k >= 0; --k, rest /= 10)
+            t.digits[k] = static_cast<char>('0' + rest % 10);
+    }
+    return texts;
+}
+
+constexpr std::array<ByteText, 256> kByteTexts = makeByteTexts();
+
+// The colour byte of c at `at`; the four bytes from `at` are written.
+char* putColourByte(char* at, float c)
+{
+    const ByteText& t = kByteTexts[colourByte(c)];
+    std::memcpy(at, &t, sizeof t);
+    return at + t.length;
+}
+
 // Length of the well-formed UTF-8 sequence at s[i], or 0 when it is not one.
 std::size_t utf8Length(std::string_view s, std::size_t i)
 {
@@ -176,14 +206,11 @@ constexpr std::size_t kCornerRoom = 2 * (10 + 1) + OutputBuffer::kDecimalRoom;
 
 // The text last written in each column of a run of rows, for the next row
 // whose value there has the same bits: neighbouring vertices often repeat a
-// value (a coordinate along a grid row, the normal of a flat face, one colour
-// for the whole mesh), and copying its text is cheaper than formatting it.
+// value (a coordinate along a grid row, the normal of a flat face), and
+// copying its text is cheaper than formatting it.
 class ColumnTexts {
 public:
-    // format(at, value) writes the text of value at `at`, at most
-    // kGeneralLength bytes, and returns its end.
-    template <class Format>
-    char* put(char* at, std::size_t column, float value, Format&& format)
+    char* put(char* at, std::size_t column, float value)
     {
         Last& last = last_[column];
         const auto bits = std::bit_cast<uint32_t>(value);
@@ -191,16 +218,11 @@ public:
             std::memcpy(at, last.text, sizeof last.text);
             return at + last.length;
         }
-        char* const end = format(at, value);
+        char* const end = OutputBuffer::putGeneral(at, value);
         last.bits = bits;
         last.length = static_cast<uint32_t>(end - at);
         last.written = at;
         return end;
-    }
-
-    char* put(char* at, std::size_t column, float value)
-    {
-        return put(at, column, value, &OutputBuffer::putGeneral);
     }
 
     // x, y and z in the columns from `first` on.
@@ -232,7 +254,7 @@ private:
         const char* written = nullptr; // a text formatted in this row, not kept yet
         char text[OutputBuffer::kGeneralLength];
     };
-    std::array<Last, 9> last_{}; // as many as a row of any writer has
+    std::array<Last, 8> last_{}; // as many as a row of any writer has
 };
 
 // One row per triangle: `lead`, then the three corners as corner(at, index)
@@ -365,12 +387,9 @@ bool MeshExporter::exportPLY(const std::string& path, const Mesh& mesh)
             char* at = texts.put(out.room(kRowRoom), 0, v.position);
             *at++ = ' ';
             at = texts.put(at, 3, v.normal);
-            std::size_t column = 6;
             for (const float c : {v.color.x, v.color.y, v.color.z}) {
                 *at++ = ' ';
-                at = texts.put(at, column++, c, [](char* to, float value) {
-                    return put(to, static_cast<uint64_t>(colourByte(value)));
-                });
+                at = putColourByte(at, c);
             }
             *at++ = '\n';
             texts.endRow();

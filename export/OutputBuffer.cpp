@@ -2,6 +2,7 @@
 
 #include "export/OutputFile.h"
 
+#include <algorithm>
 #include <bit>
 #include <ostream>
 
@@ -186,7 +187,7 @@ uint64_t insertAt(uint64_t w, int k, char c)
 int usedDigits(uint64_t chars)
 {
     const uint64_t nonzero = chars ^ 0x303030303030u; // zero bytes where a digit is 0
-    return (63 - std::countl_zero(nonzero)) / 8 + 1;
+    return (63 - std::countl_zero(nonzero | 1)) / 8 + 1; // | 1: never zero, so no branch
 }
 
 void store(char* at, uint64_t word)
@@ -194,20 +195,24 @@ void store(char* at, uint64_t word)
     std::memcpy(at, &word, sizeof word);
 }
 
-// ddd.ddd for x 0..5, 0.000dddddd for x -4..-1: two words stored straight to
-// `at`, chosen without branches since numbers on both sides of 1 mix freely;
-// the bytes past the end are scratch inside the caller's room.
-char* putFixed(char* at, uint64_t chars, int used, int x)
+// ddd.ddd for x 0..5, 0.000dddddd for x -4..-1: both layouts are worked out
+// and one is picked by mask, since numbers on both sides of 1 mix freely and a
+// branch would often guess wrong. Two words are stored straight to `at`; the
+// bytes past the end are scratch inside the caller's room.
+[[gnu::always_inline]] inline char* putFixed(char* at, uint64_t chars, int used, int x)
 {
-    const bool belowOne = x < 0;
-    const int point = belowOne ? 1 : x + 1; // the point after this many digits
-    const bool dot = used > point;
-    const uint64_t aboveWord = dot ? insertAt(chars, point, '.') : chars;
-    const int aboveLength = dot ? used + 1 : point;
+    const uint64_t below = uint64_t{0} - static_cast<uint64_t>(x < 0);
+    const int point = std::max(x, 0) + 1; // the point after this many digits
+    // Without decimals the point lands just past the end, among the scratch.
+    const uint64_t aboveWord = insertAt(chars, point, '.');
+    const int aboveLength = used > point ? used + 1 : point;
     const int lead = 1 - x; // "0." and the zeros before the digits
-    store(at, belowOne ? 0x303030302E30u /* "0.0000" */ : aboveWord);
-    store(at + (belowOne ? lead : aboveLength), chars);
-    return at + (belowOne ? lead + used : aboveLength);
+    const auto pick = [below](int ifBelow, int ifAbove) {
+        return static_cast<int>((static_cast<uint64_t>(ifBelow) & below) | (static_cast<uint64_t>(ifAbove) & ~below));
+    };
+    store(at, (0x303030302E30u /* "0.0000" */ & below) | (aboveWord & ~below));
+    store(at + pick(lead, aboveLength), chars);
+    return at + pick(lead + used, aboveLength);
 }
 
 // The digits (100000..999999, first decimal exponent x) in any notation.
@@ -261,10 +266,9 @@ char* OutputBuffer::putGeneral(char* at, float value)
         return putGeneralRare(at, value);
     const uint64_t x = m * decimal::kPowers[p];
     const int s = static_cast<int>(150 - biased);
-    const uint64_t rest = x & ((uint64_t{1} << s) - 1);
+    // Ties to even without a branch: half of all values round up, unpredictably.
     const uint64_t half = uint64_t{1} << (s - 1);
-    uint64_t whole = x >> s;
-    whole += rest > half || (rest == half && (whole & 1));
+    const uint64_t whole = (x + (half - 1) + ((x >> s) & 1)) >> s;
 
     *at = '-';
     at += bits >> 31;

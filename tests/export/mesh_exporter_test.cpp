@@ -1,5 +1,6 @@
 #include "export/FBXExporter.h"
 #include "export/MeshExporter.h"
+#include "geometry/GridTriangles.h"
 #include "geometry/MeshGenerator.h"
 #include "tests/export/ExportFixtures.h"
 #include "tests/export/LiteralWriters.h"
@@ -108,17 +109,45 @@ Mesh largeScattered()
     return mesh;
 }
 
+// A wavy grid whose fields all change from one vertex to the next, the
+// colours running past both ends of 0..1.
+Mesh variedGrid()
+{
+    constexpr int n = 40;
+    Mesh mesh;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const float x = 0.0137f * static_cast<float>(i), z = -0.0113f * static_cast<float>(j);
+            mesh.vertices.emplace_back(Vec3(x, std::sin(3.0f * x) * std::cos(2.0f * z), z));
+        }
+    appendGridTriangles(mesh, n - 1, n - 1);
+    mesh.computeNormals();
+    std::mt19937 g(9);
+    std::uniform_real_distribution<float> d(-0.5f, 1.5f);
+    for (Vertex& v : mesh.vertices) {
+        v.color = Vec3(d(g), d(g), d(g));
+        v.uv[0] = d(g);
+        v.uv[1] = d(g);
+    }
+    return mesh;
+}
+
 TEST(MeshExporterText, FilesMatchThePlainStreamByteForByte)
 {
+    Mesh oneVertex;
+    oneVertex.vertices.emplace_back(Vec3(-1e-30f, 3e38f, 0.5f));
+    oneVertex.vertices.back().color = Vec3(254.0f / 255.0f, 1.0f / 255.0f, 0.999999f);
     Mesh named = unitCube();
     named.name = "line\nbreak\ttab\x7F end";
     const std::pair<const char*, Mesh> meshes[] = {
         {"empty", Mesh{}},
+        {"one vertex", oneVertex},
         {"special triangle", specialTriangle()},
         {"cube", named},
         {"tricky numbers", trickyNumbers()},
         {"repeated fields", repeatedFields()},
         {"large, scattered", largeScattered()},
+        {"varied grid", variedGrid()},
     };
     using Writer = bool (*)(const std::string&, const Mesh&);
     using Literal = std::string (*)(const Mesh&);
@@ -139,6 +168,27 @@ TEST(MeshExporterText, FilesMatchThePlainStreamByteForByte)
                                              << std::mismatch(written.begin(), written.end(), expected.begin()).first -
                                                     written.begin();
         }
+    }
+}
+
+// Face rows read only the indices, so a few vertices can stand for a mesh
+// whose indices pass 10^8, where the index texts are no longer kept.
+TEST(MeshExporterText, IndicesBeyondTenToTheEightMatchThePlainStream)
+{
+    Mesh mesh = specialTriangle();
+    mesh.triangles = {{99999999, 100000000, 100000001}, {4294967295u, 0, 99999999}, {100000000, 100000000, 2},
+                      {1234567890, 4294967294u, 100000000}};
+    using Writer = bool (*)(const std::string&, const Mesh&);
+    using Literal = std::string (*)(const Mesh&);
+    const std::tuple<const char*, Writer, Literal> formats[] = {
+        {"m.obj", &MeshExporter::exportOBJ, &literal::obj},
+        {"m.ply", &MeshExporter::exportPLY, &literal::ply},
+    };
+    const fs::path dir = scratchDir();
+    for (const auto& [file, write, plain] : formats) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(write((dir / file).string(), mesh));
+        EXPECT_EQ(readFile(dir / file), plain(mesh));
     }
 }
 

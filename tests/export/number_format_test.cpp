@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -73,6 +74,27 @@ void expectSameAsStream(bool fixed)
 TEST(NumberFormat, GeneralMatchesStreamDefaultNotation)
 {
     expectSameAsStream(false);
+}
+
+// Every float whose significand ends in twelve zero bits, of every exponent
+// and both signs: values with short binary fractions, among them the exact
+// ties between two six-digit texts in every decade.
+TEST(NumberFormat, GeneralMatchesStreamForShortSignificands)
+{
+    std::string ours;
+    std::ostringstream stream;
+    {
+        OutputBuffer out(ours);
+        for (uint32_t high = 0; high < (1u << 20); ++high) {
+            const float v = std::bit_cast<float>(high << 12);
+            out << v << '\n';
+            stream << static_cast<double>(v) << '\n';
+        }
+    }
+    const std::string theirs = stream.str();
+    ASSERT_EQ(ours.size(), theirs.size());
+    EXPECT_TRUE(ours == theirs) << "first difference at byte "
+                                << std::mismatch(ours.begin(), ours.end(), theirs.begin()).first - ours.begin();
 }
 
 TEST(NumberFormat, FixedMatchesStreamFixedSixDecimals)
