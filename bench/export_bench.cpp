@@ -7,12 +7,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -110,5 +112,45 @@ BENCHMARK_CAPTURE(BM_WriteBytesOnce, OBJVaried, &MeshExporter::exportOBJ, "obj",
 BENCHMARK_CAPTURE(BM_Export, PLYVaried, &MeshExporter::exportPLY, "ply", &millionVariedTriangles)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_WriteBytesOnce, PLYVaried, &MeshExporter::exportPLY, "ply", &millionVariedTriangles)
     ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The float formatter alone: the varied grid's numbers one after another
+// into a block, as a row puts them, beside the library's %.6g of the same numbers.
+std::vector<float> variedNumbers()
+{
+    std::vector<float> numbers;
+    for (const Vertex& v : millionVariedTriangles().vertices)
+        for (const float f : {v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z})
+            numbers.push_back(f);
+    return numbers;
+}
+
+template <char* (*Put)(char*, float)>
+void BM_PutGeneral(benchmark::State& state)
+{
+    const std::vector<float> numbers = variedNumbers();
+    std::vector<char> block(numbers.size() * OutputBuffer::kGeneralRoom);
+    for (auto _ : state) {
+        char* at = block.data();
+        for (const float f : numbers) {
+            at = Put(at, f);
+            *at++ = ' ';
+        }
+        benchmark::DoNotOptimize(at);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(numbers.size()));
+}
+
+char* putGeneralByLibrary(char* at, float value)
+{
+    return std::to_chars(at, at + OutputBuffer::kGeneralLength, static_cast<double>(value), std::chars_format::general, 6)
+        .ptr;
+}
+
+BENCHMARK(BM_PutGeneral<&OutputBuffer::putGeneral>)->Name("BM_PutGeneral")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PutGeneral<&putGeneralByLibrary>)->Name("BM_PutGeneralByLibrary")->Unit(benchmark::kMillisecond);
 
 } // namespace

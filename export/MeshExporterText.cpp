@@ -160,8 +160,9 @@ constexpr std::size_t kRowRoom = 512;
 // A text of each vertex (its position, its index), kept for the next rows
 // that name the same vertex: neighbouring triangles share vertices of nearby
 // indices, so a small table indexed by the low bits of the index holds nearly
-// all of them. Room is what the formatter may write, the text and its scratch;
-// Copy what is put, enough for every text kept.
+// all of them. Room is what the formatter may write, the text and its
+// scratch; Copy what is kept and put, enough for every text. A slot holds
+// only the Copy bytes, so a table of short texts stays small in the cache.
 template <std::size_t Room, std::size_t Copy = Room>
 class VertexTexts {
 public:
@@ -178,9 +179,11 @@ public:
     char* putText(char* at, uint32_t i, Format&& format)
     {
         Slot& slot = slots_[i & (size_ - 1)];
-        if (slot.length == 0 || slot.vertex != i) {
+        if (slot.length == 0 || slot.vertex != i) [[unlikely]] {
+            char scratch[Room] = {};
             slot.vertex = i;
-            slot.length = static_cast<uint32_t>(format(slot.text) - slot.text);
+            slot.length = static_cast<uint32_t>(format(scratch) - scratch);
+            std::memcpy(slot.text, scratch, Copy);
         }
         std::memcpy(at, slot.text, Copy);
         return at + slot.length;
@@ -190,9 +193,9 @@ private:
     static constexpr std::size_t kMaxSlots = std::size_t{1} << 16;
 
     struct Slot {
+        char text[Copy];
         uint32_t vertex = 0;
         uint32_t length = 0; // 0: nothing kept yet
-        char text[Room];
     };
 
     std::size_t size_ = 1;
