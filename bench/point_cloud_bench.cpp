@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -188,8 +189,8 @@ void poissonDiskBoard(benchmark::State& state)
 BENCHMARK(poissonDiskBoard)->Unit(benchmark::kMillisecond);
 
 // Drawing the candidates alone: with the standard twister, as the literal
-// scan draws them, and (argument 1) in blocks, as the board takes the same
-// floats. The floor under each.
+// scan draws them, and (argument 1) in blocks, read in place as the board
+// takes the same floats. The floor under each.
 void poissonDiskDrawsOnly(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -200,8 +201,14 @@ void poissonDiskDrawsOnly(benchmark::State& state)
                 sum += candidate(g, kDartExtent);
         } else {
             draws::UniformFloats u(11u, -kDartExtent, kDartExtent);
-            for (int64_t t = 0; t <= kDarts * 30; ++t)
-                sum += candidate(u);
+            for (int64_t t = 0; t <= kDarts * 30;) {
+                const std::span<const float> drawn = u.pending();
+                const auto whole = std::min(static_cast<int64_t>(drawn.size() / 3), kDarts * 30 + 1 - t);
+                for (int64_t k = 0; k < whole; ++k)
+                    sum += Vec3(drawn[3 * k + 2], drawn[3 * k + 1], drawn[3 * k]);
+                u.skip(3 * static_cast<size_t>(whole));
+                t += whole;
+            }
         }
         benchmark::DoNotOptimize(sum);
     }

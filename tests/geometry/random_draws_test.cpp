@@ -14,27 +14,38 @@ bool sameBits(float a, float b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+// The four-word kernels, and the eight-word ones where this processor runs them.
+std::vector<bool> kernels()
+{
+    std::vector<bool> wide{false};
+    if (__builtin_cpu_supports("avx2"))
+        wide.push_back(true);
+    return wide;
+}
+
 // Over several refills, word by word, for seeds at both ends of the range.
 TEST(RandomDraws, BlockTwisterGivesTheStandardTwistersWords)
 {
-    for (uint32_t seed : {0u, 1u, 5489u, 0x7fffffffu, 0xffffffffu}) {
-        std::mt19937 standard(seed);
-        draws::Twister ours(seed);
-        int wrong = 0;
-        for (size_t i = 0; i < 3 * draws::Twister::kState + 5; ++i)
-            wrong += standard() != ours() ? 1 : 0;
-        EXPECT_EQ(wrong, 0) << seed;
+    for (const bool wide : kernels())
+        for (uint32_t seed : {0u, 1u, 5489u, 0x7fffffffu, 0xffffffffu}) {
+            const char* kernel = wide ? ", eight-word kernels" : "";
+            std::mt19937 standard(seed);
+            draws::Twister ours(seed, wide);
+            int wrong = 0;
+            for (size_t i = 0; i < 3 * draws::Twister::kState + 5; ++i)
+                wrong += standard() != ours() ? 1 : 0;
+            EXPECT_EQ(wrong, 0) << seed << kernel;
 
-        // Whole blocks give the same words as calls.
-        std::mt19937 again(seed);
-        draws::Twister blocks(seed);
-        for (int b = 0; b < 2; ++b) {
-            const uint32_t* w = blocks.block();
-            for (size_t i = 0; i < draws::Twister::kState; ++i)
-                wrong += w[i] != again() ? 1 : 0;
+            // Whole blocks give the same words as calls.
+            std::mt19937 again(seed);
+            draws::Twister blocks(seed, wide);
+            for (int b = 0; b < 2; ++b) {
+                const uint32_t* w = blocks.block();
+                for (size_t i = 0; i < draws::Twister::kState; ++i)
+                    wrong += w[i] != again() ? 1 : 0;
+            }
+            EXPECT_EQ(wrong, 0) << seed << ", blocks" << kernel;
         }
-        EXPECT_EQ(wrong, 0) << seed << ", blocks";
-    }
 }
 
 // One word, for uniformFloat.
@@ -58,27 +69,29 @@ TEST(RandomDraws, BlockFloatsAreUniformFloatOfTheSameWords)
         words.push_back(w);
     for (uint32_t w = 0xffffff00u; w != 0u; ++w)
         words.push_back(w);
-    words.resize((words.size() + 3) / 4 * 4);
+    words.resize((words.size() + 7) / 8 * 8);
 
-    for (const Interval& in : intervals) {
-        std::vector<float> out(words.size());
-        draws::UniformFloats::fromWords(words.data(), words.size(), in.a, in.b, out.data());
-        int wrong = 0;
-        for (size_t i = 0; i < words.size(); ++i) {
-            OneWord g{words[i]};
-            wrong += sameBits(out[i], draws::uniformFloat(g, in.a, in.b)) ? 0 : 1;
-        }
-        EXPECT_EQ(wrong, 0) << in.a << " to " << in.b;
+    for (const bool wide : kernels())
+        for (const Interval& in : intervals) {
+            const char* kernel = wide ? ", eight-word kernels" : "";
+            std::vector<float> out(words.size());
+            draws::UniformFloats::fromWords(words.data(), words.size(), in.a, in.b, out.data(), wide);
+            int wrong = 0;
+            for (size_t i = 0; i < words.size(); ++i) {
+                OneWord g{words[i]};
+                wrong += sameBits(out[i], draws::uniformFloat(g, in.a, in.b)) ? 0 : 1;
+            }
+            EXPECT_EQ(wrong, 0) << in.a << " to " << in.b << kernel;
 
-        for (uint32_t seed : {11u, 0xffffffffu}) {
-            std::mt19937 standard(seed);
-            draws::UniformFloats ours(seed, in.a, in.b);
-            wrong = 0;
-            for (size_t i = 0; i < 3 * draws::Twister::kState + 5; ++i)
-                wrong += sameBits(ours(), draws::uniformFloat(standard, in.a, in.b)) ? 0 : 1;
-            EXPECT_EQ(wrong, 0) << in.a << " to " << in.b << ", seed " << seed;
+            for (uint32_t seed : {11u, 0xffffffffu}) {
+                std::mt19937 standard(seed);
+                draws::UniformFloats ours(seed, in.a, in.b, wide);
+                wrong = 0;
+                for (size_t i = 0; i < 3 * draws::Twister::kState + 5; ++i)
+                    wrong += sameBits(ours(), draws::uniformFloat(standard, in.a, in.b)) ? 0 : 1;
+                EXPECT_EQ(wrong, 0) << in.a << " to " << in.b << ", seed " << seed << kernel;
+            }
         }
-    }
 }
 
 } // namespace
