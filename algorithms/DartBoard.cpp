@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 namespace {
@@ -43,29 +44,41 @@ DartBoard::DartBoard(float extent, float minDistance) : d_(minDistance)
 
     rows_.assign(static_cast<size_t>(cells_) * static_cast<size_t>(cells_), 0);
 
-    // Every cell whose gap to the own cell (in cells, per axis |o| - 1) is
-    // within the reach, shortened a little for rounding; rows nearest first.
-    auto gap = [](int o) {
-        const float g = std::fmax(static_cast<float>(std::abs(o) - 1) - 1e-3f, 0.0f);
-        return g * g;
+    // Every cell whose gap to the candidate is within the reach, shortened
+    // a little for rounding; rows nearest first. Per axis the gap is |o| - 1
+    // cells toward the half of its own cell that the candidate is in and
+    // |o| - 1/2 away from it, so each octant of the cell has its own list.
+    auto gap = [](int o, bool upper) {
+        const bool toward = (o > 0) == upper;
+        const float g = o == 0 ? 0.0f : static_cast<float>(std::abs(o)) - (toward ? 1.0f : 0.5f);
+        const float shortened = std::fmax(g - 1e-3f, 0.0f);
+        return shortened * shortened;
     };
     struct Ranked {
         float gap;
         Row row;
     };
-    std::vector<Ranked> ranked;
-    for (int x = -K; x <= K; ++x)
-        for (int y = -K; y <= K; ++y) {
-            const float g = gap(x) + gap(y);
-            int z = -1;
-            while (z < K && g + gap(z + 1) <= ratio * ratio)
-                ++z;
-            if (z >= 0)
-                ranked.push_back({g, {static_cast<std::ptrdiff_t>(x) * cells_ + y, z}});
-        }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& l, const Ranked& r) { return l.gap < r.gap; });
-    for (const Ranked& r : ranked)
-        around_.push_back(r.row);
+    for (int octant = 0; octant < 8; ++octant) {
+        const bool ux = octant & 4, uy = octant & 2, uz = octant & 1;
+        std::vector<Ranked> ranked;
+        for (int x = -K; x <= K; ++x)
+            for (int y = -K; y <= K; ++y) {
+                const float g = gap(x, ux) + gap(y, uy);
+                if (g > ratio * ratio)
+                    continue;
+                int below = 0, above = 0;
+                while (below < K && g + gap(-(below + 1), uz) <= ratio * ratio)
+                    ++below;
+                while (above < K && g + gap(above + 1, uz) <= ratio * ratio)
+                    ++above;
+                const uint64_t window = (uint64_t{2} << (below + above)) - 1;
+                ranked.push_back({g, {static_cast<std::ptrdiff_t>(x) * cells_ + y, below, window}});
+            }
+        std::stable_sort(ranked.begin(), ranked.end(),
+                         [](const Ranked& l, const Ranked& r) { return l.gap < r.gap; });
+        for (const Ranked& r : ranked)
+            around_[octant].push_back(r.row);
+    }
 
     // Fine cells a quarter of the distance wide, at most kMaxFine a side (a
     // bit each; finer ones cost more to cover than they save); coarser than
@@ -135,13 +148,17 @@ bool DartBoard::keepsDistance(const Vec3& c)
                 return false;
         return true;
     }
-    const std::ptrdiff_t own = rowAt(c);
-    const int z = cellOf(c.z);
-    for (const Row& r : around_) {
+    // The cell and which half of it the candidate is in, per axis.
+    const float tx = (c.x - low_) * inverse_, ty = (c.y - low_) * inverse_, tz = (c.z - low_) * inverse_;
+    const int x = static_cast<int>(tx), y = static_cast<int>(ty), z = static_cast<int>(tz);
+    const int octant = (tx - static_cast<float>(x) >= 0.5f ? 4 : 0) + (ty - static_cast<float>(y) >= 0.5f ? 2 : 0) +
+                       (tz - static_cast<float>(z) >= 0.5f ? 1 : 0);
+    const std::ptrdiff_t own = static_cast<std::ptrdiff_t>(x) * cells_ + y;
+    for (const Row& r : around_[octant]) {
         const std::ptrdiff_t row = own + r.at;
-        uint64_t occupied = (rows_[static_cast<size_t>(row)] >> (z - r.reach)) & ((uint64_t{2} << (2 * r.reach)) - 1);
+        uint64_t occupied = (rows_[static_cast<size_t>(row)] >> (z - r.below)) & r.window;
         while (occupied) {
-            const int cell = z - r.reach + std::countr_zero(occupied);
+            const int cell = z - r.below + std::countr_zero(occupied);
             occupied &= occupied - 1;
             for (int32_t i = head_[static_cast<size_t>(row * cells_ + cell)]; i >= 0;
                  i = next_[static_cast<size_t>(i)])
@@ -177,14 +194,61 @@ bool DartBoard::tryAddUncovered(const Vec3& c)
     return true;
 }
 
+// For each of count candidates stored z, y, x, the covered bit that
+// covered() would read, as row * 64 + z, or -1 off the fine grid; four
+// candidates at a time. Only the grid's fixed geometry goes in, so keys stay
+// valid while points are kept.
+void DartBoard::fineKeys(const float* zyx, size_t count, int32_t* keys) const
+{
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = int32_t __attribute__((vector_size(16)));
+    const Floats low = Floats{} + fineLow_, inverse = Floats{} + fineInverse_, end = Floats{} + fineEnd_;
+    const Floats side = Floats{} + static_cast<float>(fine_);
+    size_t k = 0;
+    for (; k + 4 <= count; k += 4) {
+        Floats a, b, c; // z0 y0 x0 z1 | y1 x1 z2 y2 | x2 z3 y3 x3
+        std::memcpy(&a, zyx + 3 * k, sizeof a);
+        std::memcpy(&b, zyx + 3 * k + 4, sizeof b);
+        std::memcpy(&c, zyx + 3 * k + 8, sizeof c);
+        const Floats zab = __builtin_shufflevector(a, b, 0, 3, 6, 6), yab = __builtin_shufflevector(a, b, 1, 4, 7, 7);
+        const Floats xab = __builtin_shufflevector(a, b, 2, 5, 5, 5);
+        const Floats x = (__builtin_shufflevector(xab, c, 0, 1, 4, 7) - low) * inverse;
+        const Floats y = (__builtin_shufflevector(yab, c, 0, 1, 2, 6) - low) * inverse;
+        const Floats z = (__builtin_shufflevector(zab, c, 0, 1, 2, 5) - low) * inverse;
+        const Ints on = (x >= 0.0f) & (x < end) & (y >= 0.0f) & (y < end) & (z >= 0.0f) & (z < end);
+        // Off the grid (NaN too) the lane converts 0 instead, then gives -1.
+        const Ints ix = __builtin_convertvector(on ? x : Floats{}, Ints);
+        const Ints iy = __builtin_convertvector(on ? y : Floats{}, Ints);
+        const Ints iz = __builtin_convertvector(on ? z : Floats{}, Ints);
+        // Whole numbers below 2^24: exact in float.
+        const Floats row = __builtin_convertvector(ix, Floats) * side + __builtin_convertvector(iy, Floats);
+        const Ints key = (__builtin_convertvector(row * 64.0f, Ints) + iz) | ~on;
+        std::memcpy(keys + k, &key, sizeof key);
+    }
+    for (; k < count; ++k) {
+        const float x = (zyx[3 * k + 2] - fineLow_) * fineInverse_;
+        const float y = (zyx[3 * k + 1] - fineLow_) * fineInverse_;
+        const float z = (zyx[3 * k] - fineLow_) * fineInverse_;
+        const bool on = (x >= 0.0f) & (x < fineEnd_) & (y >= 0.0f) & (y < fineEnd_) & (z >= 0.0f) & (z < fineEnd_);
+        keys[k] = on ? (static_cast<int>(x) * fine_ + static_cast<int>(y)) * 64 + static_cast<int>(z) : -1;
+    }
+}
+
 size_t DartBoard::tryAddAll(const float* zyx, size_t count, size_t n)
 {
-    for (size_t k = 0; k < count; ++k) {
-        const Vec3 c(zyx[3 * k + 2], zyx[3 * k + 1], zyx[3 * k]);
-        if (covered(c))
-            continue;
-        if (tryAddUncovered(c) && points_.size() >= n)
-            return k + 1;
+    constexpr size_t kBatch = 256;
+    int32_t keys[kBatch];
+    for (size_t start = 0; start < count; start += kBatch) {
+        const size_t m = std::min(kBatch, count - start);
+        const float* batch = zyx + 3 * start;
+        fineKeys(batch, m, keys);
+        for (size_t k = 0; k < m; ++k) {
+            const int32_t key = keys[k];
+            if (key >= 0 && (covered_[static_cast<size_t>(key >> 6)] >> (key & 63)) & 1u)
+                continue;
+            if (tryAddUncovered(Vec3(batch[3 * k + 2], batch[3 * k + 1], batch[3 * k])) && points_.size() >= n)
+                return start + k + 1;
+        }
     }
     return count;
 }

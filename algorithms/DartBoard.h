@@ -60,6 +60,7 @@ private:
     // Tries `count` candidates stored z, y, x until n points are kept;
     // returns how many were tried.
     size_t tryAddAll(const float* zyx, size_t count, size_t n);
+    void fineKeys(const float* zyx, size_t count, int32_t* keys) const;
     int fineCellOf(float v) const
     {
         const float t = (v - fineLow_) * fineInverse_;
@@ -72,7 +73,8 @@ private:
         const float x = (c.x - fineLow_) * fineInverse_;
         const float y = (c.y - fineLow_) * fineInverse_;
         const float z = (c.z - fineLow_) * fineInverse_;
-        if (!(x >= 0.0f && x < fineEnd_ && y >= 0.0f && y < fineEnd_ && z >= 0.0f && z < fineEnd_))
+        // One branch for the six bounds: nearly every candidate is inside.
+        if (!((x >= 0.0f) & (x < fineEnd_) & (y >= 0.0f) & (y < fineEnd_) & (z >= 0.0f) & (z < fineEnd_)))
             return false;
         const uint64_t row = covered_[static_cast<size_t>(static_cast<int>(x) * fine_ + static_cast<int>(y))];
         return (row >> static_cast<int>(z)) & 1u;
@@ -87,9 +89,10 @@ private:
     int cells_ = 0;              // per axis
     struct Row {
         std::ptrdiff_t at; // offset of the row from the own one
-        int reach;         // cells searched on either side of the own z
+        int below;         // cells searched below the own z
+        uint64_t window;   // the cells searched, from the lowest
     };
-    std::vector<Row> around_;    // rows that can hold a near point, nearest first
+    std::vector<Row> around_[8]; // per octant of a cell, rows that can hold a near point, nearest first
     std::vector<uint64_t> rows_; // per row along z, the occupied cells
     std::vector<int32_t> head_;  // per cell, the last point binned there (-1: none)
     std::vector<int32_t> next_;  // per kept point, the previous one in its cell

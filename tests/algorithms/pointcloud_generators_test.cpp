@@ -354,6 +354,7 @@ TEST(PointCloudGenerators, ThrowingFromBlockDrawsKeepsWhatTheLiteralScanKeeps)
         float extent, d;
         int64_t n, attempts;
         size_t lead;
+        float spread = 1.0f; // draws over this many times the board's cube
     };
     const Case cases[] = {
         {"poisson at the sliders' maximum", 5.0f, 1.0f, 5000, 150000, 3},
@@ -364,12 +365,14 @@ TEST(PointCloudGenerators, ThrowingFromBlockDrawsKeepsWhatTheLiteralScanKeeps)
         {"packing, count reached on the last attempt", 1.0f, 0.5f, 30, 3000, 0},
         {"no attempts", 1.0f, 0.3f, 10, 0, 0},
         {"negative count", 1.0f, 0.3f, -5, 100, 0},
+        {"candidates beyond the board's cube", 1.0f, 0.3f, 2000, 20000, 0, 1.6f},
     };
     for (const Case& c : cases)
         for (uint32_t seed : {5u, 0xfffffffeu}) {
-            const Points candidates = candidateStream(seed, c.extent, static_cast<size_t>(c.attempts), c.lead);
+            const float a = c.extent * c.spread;
+            const Points candidates = candidateStream(seed, a, static_cast<size_t>(c.attempts), c.lead);
             const Points literal = literalDarts(candidates, c.d, static_cast<size_t>(std::max<int64_t>(c.n, 0)));
-            draws::UniformFloats u(seed, -c.extent, c.extent);
+            draws::UniformFloats u(seed, -a, a);
             for (size_t i = 0; i < c.lead; ++i)
                 u();
             DartBoard board(c.extent, c.d);
