@@ -43,6 +43,8 @@ DartBoard::DartBoard(float extent, float minDistance) : d_(minDistance)
     head_.assign(static_cast<size_t>(cells_) * static_cast<size_t>(cells_) * static_cast<size_t>(cells_), -1);
 
     rows_.assign(static_cast<size_t>(cells_) * static_cast<size_t>(cells_), 0);
+    hintSide_ = (cells_ + 1) / 2;
+    hints_.assign(static_cast<size_t>(hintSide_) * static_cast<size_t>(hintSide_) * static_cast<size_t>(hintSide_), -1);
 
     // Every cell whose gap to the candidate is within the reach, shortened
     // a little for rounding; rows nearest first. Per axis the gap is |o| - 1
@@ -153,6 +155,11 @@ bool DartBoard::keepsDistance(const Vec3& c)
     const int x = static_cast<int>(tx), y = static_cast<int>(ty), z = static_cast<int>(tz);
     const int octant = (tx - static_cast<float>(x) >= 0.5f ? 4 : 0) + (ty - static_cast<float>(y) >= 0.5f ? 2 : 0) +
                        (tz - static_cast<float>(z) >= 0.5f ? 1 : 0);
+    // Near candidates are mostly refused by the same point: the last one
+    // that refused a candidate in this block of 2 x 2 x 2 cells goes first.
+    int32_t& hint = hints_[static_cast<size_t>(((x >> 1) * hintSide_ + (y >> 1)) * hintSide_ + (z >> 1))];
+    if (hint >= 0 && tooNear(c, points_[static_cast<size_t>(hint)]))
+        return false;
     const std::ptrdiff_t own = static_cast<std::ptrdiff_t>(x) * cells_ + y;
     for (const Row& r : around_[octant]) {
         const std::ptrdiff_t row = own + r.at;
@@ -162,13 +169,17 @@ bool DartBoard::keepsDistance(const Vec3& c)
             occupied &= occupied - 1;
             for (int32_t i = head_[static_cast<size_t>(row * cells_ + cell)]; i >= 0;
                  i = next_[static_cast<size_t>(i)])
-                if (tooNear(c, points_[static_cast<size_t>(i)]))
+                if (tooNear(c, points_[static_cast<size_t>(i)])) {
+                    hint = i;
                     return false;
+                }
         }
     }
     for (const int32_t i : strays_)
-        if (tooNear(c, points_[static_cast<size_t>(i)]))
+        if (tooNear(c, points_[static_cast<size_t>(i)])) {
+            hint = i;
             return false;
+        }
     return true;
 }
 

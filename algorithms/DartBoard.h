@@ -97,6 +97,8 @@ private:
     std::vector<int32_t> head_;  // per cell, the last point binned there (-1: none)
     std::vector<int32_t> next_;  // per kept point, the previous one in its cell
     std::vector<int32_t> strays_; // kept points outside the interior, tested always
+    int hintSide_ = 0;           // blocks of 2 x 2 x 2 cells per axis
+    std::vector<int32_t> hints_; // per block, the point that last refused a candidate there (-1: none)
     int fine_ = 0;               // fine cells per axis over the interior (0: none)
     float fineEnd_ = 0.0f;       // fine_ as a float
     float fineLow_ = 0.0f, fineSize_ = 0.0f, fineInverse_ = 0.0f;
