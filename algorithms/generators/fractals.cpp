@@ -108,10 +108,14 @@ public:
     void append(const Vec3& offset)
     {
         const Vec3* normals = normalsFor(offset);
-        for (size_t i = 0; i < size_; ++i) {
-            vertices_[i].position = part_.vertices[i].position + offset;
-            vertices_[i].normal = normals[i];
+        // Neighbouring copies mostly share their normals: the block keeps them.
+        if (normals != blockNormals_) {
+            for (size_t i = 0; i < size_; ++i)
+                vertices_[i].normal = normals[i];
+            blockNormals_ = normals == fresh_.data() ? nullptr : normals;
         }
+        for (size_t i = 0; i < size_; ++i)
+            vertices_[i].position = part_.vertices[i].position + offset;
         const Vec3 low = lowest_ + offset, high = highest_ + offset;
         finite_ = finite_ && (notFiniteBit(low.x) | notFiniteBit(low.y) | notFiniteBit(low.z) |
                               notFiniteBit(high.x) | notFiniteBit(high.y) | notFiniteBit(high.z)) == 0;
@@ -159,6 +163,8 @@ private:
             return normals;
         keys_[slot] = key;
         filled_[slot] = true;
+        if (blockNormals_ == normals)
+            blockNormals_ = nullptr; // the slot is about to change under the block
         return computed(offset, normals);
     }
 
@@ -191,6 +197,7 @@ private:
     std::array<bool, kSlots> filled_{};
     std::vector<Vec3> normals_; // kSlots runs of size_ normals
     std::vector<Vec3> fresh_;
+    const Vec3* blockNormals_ = nullptr; // the normals the block holds, if from a slot
 };
 
 struct Sponge {
