@@ -36,6 +36,10 @@ inline uint32_t notFiniteBit(float v)
 {
     return ((std::bit_cast<uint32_t>(v) & 0x7F800000u) + 0x00800000u) & 0x80000000u;
 }
+inline uint32_t notFiniteBit(const Vec3& v)
+{
+    return notFiniteBit(v.x) | notFiniteBit(v.y) | notFiniteBit(v.z);
+}
 
 // A triangle list over an unwelded vertex list. Every index must be below
 // the vertex count; nothing checks it.

@@ -117,8 +117,7 @@ public:
         for (size_t i = 0; i < size_; ++i)
             vertices_[i].position = part_.vertices[i].position + offset;
         const Vec3 low = lowest_ + offset, high = highest_ + offset;
-        finite_ = finite_ && (notFiniteBit(low.x) | notFiniteBit(low.y) | notFiniteBit(low.z) |
-                              notFiniteBit(high.x) | notFiniteBit(high.y) | notFiniteBit(high.z)) == 0;
+        finite_ = finite_ && (notFiniteBit(low) | notFiniteBit(high)) == 0;
         const auto base = static_cast<uint32_t>(mesh_.vertices.size());
         for (size_t t = 0; t < triangles_.size(); ++t) {
             const Triangle& p = part_.triangles[t];
@@ -176,7 +175,7 @@ private:
         uint32_t marks = 0;
         for (size_t i = 0; i < size_; ++i) {
             const Vec3& n = scratch_.vertices[i].normal;
-            marks |= notFiniteBit(n.x) | notFiniteBit(n.y) | notFiniteBit(n.z);
+            marks |= notFiniteBit(n);
             into[i] = n;
         }
         finite_ = finite_ && marks == 0;
