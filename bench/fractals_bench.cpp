@@ -3,7 +3,7 @@
 // (up to 5^7 branches) and the fern (one sphere per point).
 #include "bench/GeneratorBench.h"
 #include "geometry/MeshGenerator.h"
-#include "tests/algorithms/LiteralSponge.h"
+#include "literal/LiteralSponge.h"
 
 namespace {
 

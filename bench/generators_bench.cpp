@@ -3,7 +3,7 @@
 // without a line here. Then Evolutionary Shape beside its literal search.
 #include "algorithms/EvolutionaryShape.h"
 #include "bench/GeneratorBench.h"
-#include "tests/support/LiteralEvolutionaryShape.h"
+#include "literal/LiteralEvolutionaryShape.h"
 
 #include <cstdint>
 #include <random>

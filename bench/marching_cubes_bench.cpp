@@ -5,7 +5,7 @@
 #include "algorithms/AlgorithmLibrary.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/SDFEngine.h"
-#include "tests/support/LiteralMarchingCubes.h"
+#include "literal/LiteralMarchingCubes.h"
 
 #include <benchmark/benchmark.h>
 

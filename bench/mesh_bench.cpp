@@ -1,7 +1,7 @@
 #include "geometry/GridTriangles.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshGenerator.h"
-#include "tests/geometry/LiteralSubdivide.h"
+#include "literal/LiteralSubdivide.h"
 
 #include <benchmark/benchmark.h>
 

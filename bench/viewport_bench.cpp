@@ -1,7 +1,7 @@
 #include "app/GLViewport.h"
 #include "geometry/GridTriangles.h"
 #include "geometry/Mesh.h"
-#include "tests/support/ReferenceDrawArray.h"
+#include "literal/ReferenceDrawArray.h"
 
 #include <benchmark/benchmark.h>
 

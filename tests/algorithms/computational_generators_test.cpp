@@ -3,7 +3,7 @@
 // points reproduced, and the edge cases of small or missing counts.
 #include "algorithms/AlgorithmLibrary.h"
 #include "algorithms/EvolutionaryShape.h"
-#include "support/LiteralEvolutionaryShape.h"
+#include "literal/LiteralEvolutionaryShape.h"
 #include "support/MeshChecks.h"
 #include "support/Parameters.h"
 

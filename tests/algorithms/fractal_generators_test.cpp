@@ -3,7 +3,7 @@
 #include "geometry/MeshGenerator.h"
 #include "support/MeshChecks.h"
 #include "support/Parameters.h"
-#include "tests/algorithms/LiteralSponge.h"
+#include "literal/LiteralSponge.h"
 
 #include <gtest/gtest.h>
 

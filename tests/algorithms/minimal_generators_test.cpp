@@ -3,7 +3,7 @@
 // marching-cubes forms.
 #include "algorithms/AlgorithmLibrary.h"
 #include "geometry/SDFEngine.h"
-#include "support/LiteralMarchingCubes.h"
+#include "literal/LiteralMarchingCubes.h"
 #include "support/MeshChecks.h"
 #include "support/Parameters.h"
 

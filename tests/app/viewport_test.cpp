@@ -3,7 +3,7 @@
 // sizes), never with stored images, so they hold across rasteriser versions.
 
 #include "app/GLViewport.h"
-#include "tests/support/ReferenceDrawArray.h"
+#include "literal/ReferenceDrawArray.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "geometry/GridTriangles.h"
 #include "geometry/MeshGenerator.h"
 #include "tests/export/ExportFixtures.h"
-#include "tests/export/LiteralWriters.h"
+#include "literal/LiteralWriters.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "geometry/MarchingCubesTables.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/SDFEngine.h"
-#include "support/LiteralMarchingCubes.h"
+#include "literal/LiteralMarchingCubes.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>

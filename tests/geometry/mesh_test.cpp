@@ -1,6 +1,6 @@
 #include "geometry/Mesh.h"
 #include "geometry/MeshGenerator.h"
-#include "geometry/LiteralSubdivide.h"
+#include "literal/LiteralSubdivide.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "geometry/PointCloudMeshing.h"
 #include "geometry/SDFEngine.h"
-#include "support/LiteralMarchingCubes.h"
+#include "literal/LiteralMarchingCubes.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "optimization/CPPNHyperNEAT.h"
 
-#include "support/LiteralEvolutionaryShape.h"
+#include "literal/LiteralEvolutionaryShape.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>
