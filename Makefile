@@ -1,7 +1,5 @@
-# The two commands of the README, plus benchmarks.
+# The two commands of the README, plus benchmarks; the configurations are CMakePresets.json's.
 JOBS ?= $(shell nproc)
-RELEASE := build/release
-TESTING := build/test
 
 .PHONY: run test bench deps
 
@@ -9,17 +7,16 @@ deps:
 	scripts/install-deps
 
 run: deps
-	cmake -S . -B $(RELEASE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVOLAN_TESTS=OFF -DOVOLAN_BENCH=OFF
-	cmake --build $(RELEASE) --target ovolan -j $(JOBS)
-	$(RELEASE)/ovolan
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	build/release/ovolan
 
 test: deps
-	cmake -S . -B $(TESTING) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOVOLAN_SANITIZE=ON -DOVOLAN_BENCH=OFF
-	cmake --build $(TESTING) -j $(JOBS)
-	UBSAN_OPTIONS=print_stacktrace=1 \
-	xvfb-run -a -s "-screen 0 1600x1000x24" ctest --test-dir $(TESTING) -j $(JOBS) --output-on-failure --timeout 600
+	cmake --preset test
+	cmake --build --preset test -j $(JOBS)
+	xvfb-run -a -s "-screen 0 1600x1000x24" ctest --preset test -j $(JOBS)
 
 bench: deps
-	cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DOVOLAN_TESTS=OFF
-	cmake --build build/bench --target ovolan_bench -j $(JOBS)
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
 	build/bench/bench/ovolan_bench
