@@ -24,7 +24,7 @@ void BM_MengerSponge(benchmark::State& state)
 {
     runWithArgument(state, T::FracMengerSponge, 1);
 }
-BENCHMARK(BM_MengerSponge)->DenseRange(3, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MengerSponge)->ArgName("iterations")->DenseRange(3, 5)->Unit(benchmark::kMillisecond);
 
 // Beside it, the floor: a mesh of the sponge's size written once into fresh
 // storage (and freed, as the generator's is); and the sponge built cube by
@@ -43,7 +43,7 @@ void BM_MengerSpongeWriteOnce(benchmark::State& state)
         benchmark::DoNotOptimize(mesh.triangles.data());
     }
 }
-BENCHMARK(BM_MengerSpongeWriteOnce)->DenseRange(3, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MengerSpongeWriteOnce)->ArgName("iterations")->DenseRange(3, 5)->Unit(benchmark::kMillisecond);
 
 void BM_MengerSpongeCubeByCube(benchmark::State& state)
 {
@@ -54,13 +54,13 @@ void BM_MengerSpongeCubeByCube(benchmark::State& state)
         benchmark::DoNotOptimize(mesh.vertices.data());
     }
 }
-BENCHMARK(BM_MengerSpongeCubeByCube)->DenseRange(3, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MengerSpongeCubeByCube)->ArgName("iterations")->DenseRange(3, 4)->Unit(benchmark::kMillisecond);
 
-void BM_FernIterations(benchmark::State& state)
+void BM_Fern(benchmark::State& state)
 {
     runWithArgument(state, T::FracFern, 1);
 }
-BENCHMARK(BM_FernIterations)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fern)->ArgName("iterations")->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 void BM_BranchingTreeAtMaximums(benchmark::State& state)
 {

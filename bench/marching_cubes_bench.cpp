@@ -3,6 +3,7 @@
 // line; the same field through SDFEngine and MeshGenerator::marchingCubes; and
 // the literal corner-by-corner method, all giving the same mesh.
 #include "algorithms/AlgorithmLibrary.h"
+#include "algorithms/conventions.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/SDFEngine.h"
 #include "literal/LiteralMarchingCubes.h"
@@ -38,7 +39,8 @@ void meshAt(benchmark::State& state, Build build)
     state.counters["triangles"] = static_cast<double>(triangles);
 }
 
-// Type 123 with its resolution passed straight to generate, past the slider's 64.
+// Type 123 with its resolution passed straight to generate, which builds at
+// most the volume limit (the slider's 64): a larger argument would time 64 again.
 void BM_GyroidGenerator(benchmark::State& state)
 {
     AlgorithmLibrary library;
@@ -50,21 +52,21 @@ void BM_GyroidGenerator(benchmark::State& state)
         return library.generate(AlgorithmLibrary::GyroidSurfaceMC, params);
     });
 }
-BENCHMARK(BM_GyroidGenerator)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GyroidGenerator)->ArgName("resolution")->Arg(32)->Arg(conventions::limits::kVolumeSide)->Unit(benchmark::kMillisecond);
 
 void BM_GyroidMarchingCubes(benchmark::State& state)
 {
     const SDFEngine field = gyroidField();
     meshAt(state, [&](int resolution) { return MeshGenerator::marchingCubes(field, resolution); });
 }
-BENCHMARK(BM_GyroidMarchingCubes)->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GyroidMarchingCubes)->ArgName("resolution")->Arg(32)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 
 void BM_GyroidLiteralMarchingCubes(benchmark::State& state)
 {
     const SDFEngine field = gyroidField();
     meshAt(state, [&](int resolution) { return testmc::literalMarchingCubes(field, resolution); });
 }
-BENCHMARK(BM_GyroidLiteralMarchingCubes)->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GyroidLiteralMarchingCubes)->ArgName("resolution")->Arg(64)->Arg(128)->Unit(benchmark::kMillisecond);
 
 void BM_GyroidSurfels(benchmark::State& state)
 {
@@ -75,6 +77,6 @@ void BM_GyroidSurfels(benchmark::State& state)
         benchmark::DoNotOptimize(mesh.vertices.data());
     }
 }
-BENCHMARK(BM_GyroidSurfels)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GyroidSurfels)->ArgName("resolution")->Arg(64)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -26,7 +26,7 @@ void BM_CMAESOptimize(benchmark::State& state)
         benchmark::DoNotOptimize(opt.optimize(target, 50));
     }
 }
-BENCHMARK(BM_CMAESOptimize)->Arg(10)->Arg(50);
+BENCHMARK(BM_CMAESOptimize)->ArgName("population")->Arg(10)->Arg(50);
 
 // The non-dominated sort is quadratic in the population.
 void BM_NSGAIIOptimize(benchmark::State& state)
@@ -45,7 +45,7 @@ void BM_NSGAIIOptimize(benchmark::State& state)
         benchmark::DoNotOptimize(opt.optimize(objectives, 20));
     }
 }
-BENCHMARK(BM_NSGAIIOptimize)->Arg(20)->Arg(100);
+BENCHMARK(BM_NSGAIIOptimize)->ArgName("population")->Arg(20)->Arg(100);
 
 void BM_CPPNGenerateMesh(benchmark::State& state)
 {
@@ -53,7 +53,7 @@ void BM_CPPNGenerateMesh(benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize(cppn.generateMesh(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_CPPNGenerateMesh)->Arg(8)->Arg(32);
+BENCHMARK(BM_CPPNGenerateMesh)->ArgName("resolution")->Arg(8)->Arg(32);
 
 // Voxelize as the catalogue does it: a sphere into an N^3 grid.
 void BM_VoxelizeSphere(benchmark::State& state)
@@ -66,7 +66,7 @@ void BM_VoxelizeSphere(benchmark::State& state)
         benchmark::DoNotOptimize(grid.generateMesh(4.4f / static_cast<float>(n)));
     }
 }
-BENCHMARK(BM_VoxelizeSphere)->Arg(16)->Arg(32);
+BENCHMARK(BM_VoxelizeSphere)->ArgName("side")->Arg(16)->Arg(32);
 
 // A mesh far larger than the grid: the cost must stay that of the grid.
 void BM_VoxelizeOversizedMesh(benchmark::State& state)

@@ -16,7 +16,7 @@ void delaunayTriangulation(benchmark::State& state)
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(delaunayTriangulation)->Arg(25)->Arg(50)->Arg(100)->Complexity()->Unit(benchmark::kMicrosecond);
+BENCHMARK(delaunayTriangulation)->ArgName("sites")->Arg(25)->Arg(50)->Arg(100)->Complexity()->Unit(benchmark::kMicrosecond);
 
 void voronoiDiagram(benchmark::State& state)
 {
@@ -26,7 +26,7 @@ void voronoiDiagram(benchmark::State& state)
         benchmark::DoNotOptimize(mesh.vertices.data());
     }
 }
-BENCHMARK(voronoiDiagram)->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(voronoiDiagram)->ArgName("sites")->Arg(10)->Arg(50)->Unit(benchmark::kMicrosecond);
 
 void noiseSurface(benchmark::State& state)
 {
@@ -36,6 +36,6 @@ void noiseSurface(benchmark::State& state)
         benchmark::DoNotOptimize(mesh.vertices.data());
     }
 }
-BENCHMARK(noiseSurface)->Arg(128)->Unit(benchmark::kMicrosecond);
+BENCHMARK(noiseSurface)->ArgName("resolution")->Arg(128)->Unit(benchmark::kMicrosecond);
 
 } // namespace

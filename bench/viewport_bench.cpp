@@ -86,9 +86,9 @@ void BM_Rebuild(benchmark::State& state)
     }
     report(state, mesh, data.size() * sizeof(float));
 }
-BENCHMARK_TEMPLATE(BM_Rebuild, DrawArray)->Arg(kMillion)->Arg(kTwentyMillion)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Rebuild, ReplacedDrawArray)->Arg(kMillion)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_Rebuild, Markers)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Rebuild, DrawArray)->ArgName("cells")->Arg(kMillion)->Arg(kTwentyMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Rebuild, ReplacedDrawArray)->ArgName("cells")->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Rebuild, Markers)->ArgName("cells")->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
 // The first build for a larger mesh: fresh storage, every page touched anew.
 template <typename Built>
@@ -105,8 +105,8 @@ void BM_RebuildFresh(benchmark::State& state)
     }
     report(state, mesh, bytes);
 }
-BENCHMARK_TEMPLATE(BM_RebuildFresh, DrawArray)->Arg(kMillion)->Arg(kTwentyMillion)->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_RebuildFresh, ReplacedDrawArray)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RebuildFresh, DrawArray)->ArgName("cells")->Arg(kMillion)->Arg(kTwentyMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_RebuildFresh, ReplacedDrawArray)->ArgName("cells")->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
 // The floor: copying as many bytes as the rebuild writes.
 void BM_CopySameBytes(benchmark::State& state)
@@ -122,6 +122,6 @@ void BM_CopySameBytes(benchmark::State& state)
     }
     report(state, mesh, floats * sizeof(float));
 }
-BENCHMARK(BM_CopySameBytes)->Arg(kMillion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySameBytes)->ArgName("cells")->Arg(kMillion)->Unit(benchmark::kMillisecond);
 
 } // namespace
