@@ -5,6 +5,7 @@
 #include "algorithms/AlgorithmLibrary.h"
 #include "support/MeshChecks.h"
 
+#include <string>
 #include <vector>
 
 namespace testparams {
@@ -50,6 +51,50 @@ inline void expectCounts(const Counts& c, const Mesh& m)
     EXPECT_EQ(m.triangles.size(), c.triangles) << why;
     EXPECT_TRUE(meshchecks::wellFormed(m)) << why;
     EXPECT_TRUE(meshchecks::normalsUnitOrZero(m)) << why;
+    EXPECT_EQ(m.name, "Mesh") << why; // the name the written files carry
+}
+
+// The row's algorithm and the values it sets, to trace a failing row.
+inline std::string rowLabel(const AlgorithmLibrary& library, const Counts& c)
+{
+    std::string s = library.getAlgorithm(c.type).name;
+    for (float v : c.values)
+        s += " " + std::to_string(v);
+    return s;
+}
+
+// Every row generated at the window's start values; the rows set no values.
+inline void expectCountsAtSliders(const std::vector<Counts>& rows)
+{
+    AlgorithmLibrary library;
+    for (const Counts& c : rows) {
+        SCOPED_TRACE(library.getAlgorithm(c.type).name);
+        expectCounts(c, library.generate(c.type, windowDefaults(library, c.type)));
+    }
+}
+
+// Every row generated from the catalogue list with its leading values set.
+inline void expectCountsAtValues(const std::vector<Counts>& rows)
+{
+    AlgorithmLibrary library;
+    for (const Counts& c : rows) {
+        SCOPED_TRACE(rowLabel(library, c));
+        expectCounts(c, library.generate(c.type, withValues(library, c.type, c.values)));
+    }
+}
+
+// A vertex the row's mesh must have where it is.
+struct Probe {
+    size_t index;
+    Vec3 position;
+};
+
+inline void expectProbes(const Mesh& m, const std::vector<Probe>& probes, float tolerance)
+{
+    for (const Probe& p : probes) {
+        ASSERT_LT(p.index, m.vertices.size());
+        EXPECT_VEC3_NEAR(m.vertices[p.index].position, p.position, tolerance);
+    }
 }
 
 } // namespace testparams

@@ -27,34 +27,21 @@ using T = AlgorithmLibrary::AlgorithmType;
 
 TEST(ComputationalGenerators, CountsAtTheWindowsStartingValues)
 {
-    struct Row {
-        T type;
-        size_t vertices, triangles;
-    };
     // Starting values: Grid Size 63 and 15, Generations 9, Birth 3, Point Count 20 and 29, Size 4.96,
     // Resolution 63, 31 and 15, Population 9, Complexity 4.96 (final resolution int(9.92) + 12 = 21).
-    const Row rows[] = {
-        {T::ReactionDiffusion, 63 * 63, 2 * 62 * 62},
-        {T::CellularAutomata, 428 * 24, 428 * 12},
-        {T::CompVoronoiSurface, 20000, 30000},
-        {T::CompVoronoiDiagram, 40000 + 20 * 81, 20000 + 20 * 128},
-        {T::CompDelaunayTriangulation, 29 * 50, 29 * 72 + 47},
-        {T::CompPerlinNoiseSurface, 64 * 64, 2 * 63 * 63},
-        {T::CompNeuralNetwork, 31 * 31, 2 * 30 * 30},
-        {T::CompCPPNHyperNEAT, 15 * 15, 2 * 14 * 14},
-        {T::CompEvolutionaryShape, 21 * 21, 2 * 20 * 20},
-    };
-    AlgorithmLibrary library;
-    for (const Row& row : rows) {
-        const std::string name = library.getAlgorithm(row.type).name;
-        const Mesh mesh = library.generate(row.type, windowDefaults(library, row.type));
-        EXPECT_EQ(mesh.vertices.size(), row.vertices) << name;
-        EXPECT_EQ(mesh.triangles.size(), row.triangles) << name;
-        EXPECT_EQ(mesh.name, "Mesh") << name;
-        EXPECT_TRUE(meshchecks::wellFormed(mesh)) << name;
-        EXPECT_TRUE(meshchecks::normalsUnitOrZero(mesh)) << name;
-    }
+    expectCountsAtSliders({
+        {T::ReactionDiffusion, {}, 63 * 63, 2 * 62 * 62},
+        {T::CellularAutomata, {}, 428 * 24, 428 * 12},
+        {T::CompVoronoiSurface, {}, 20000, 30000},
+        {T::CompVoronoiDiagram, {}, 40000 + 20 * 81, 20000 + 20 * 128},
+        {T::CompDelaunayTriangulation, {}, 29 * 50, 29 * 72 + 47},
+        {T::CompPerlinNoiseSurface, {}, 64 * 64, 2 * 63 * 63},
+        {T::CompNeuralNetwork, {}, 31 * 31, 2 * 30 * 30},
+        {T::CompCPPNHyperNEAT, {}, 15 * 15, 2 * 14 * 14},
+        {T::CompEvolutionaryShape, {}, 21 * 21, 2 * 20 * 20},
+    });
     // The Delaunay surface's triangles depend on the C library's sequence; its vertices do not.
+    AlgorithmLibrary library;
     const Mesh delaunay = library.generate(T::CompDelaunaySurface, windowDefaults(library, T::CompDelaunaySurface));
     EXPECT_EQ(delaunay.vertices.size(), 20u);
     EXPECT_TRUE(meshchecks::wellFormed(delaunay));
@@ -248,21 +235,11 @@ TEST(ComputationalGenerators, DelaunaySurfaceFromTheCLibrarysSequence)
 TEST(ComputationalGenerators, PatternWrappersPassTruncatedCounts)
 {
     AlgorithmLibrary library;
-    struct Row {
-        T type;
-        std::vector<float> values;
-        size_t vertices, triangles;
-    };
-    const Row rows[] = {
+    expectCountsAtValues({
         {T::CompVoronoiDiagram, {1.7f, 5, 1}, 40000 + 81, 20000 + 128},
         {T::CompDelaunayTriangulation, {3.9f, 5}, 3 * 50, 3 * 72 + 1},
         {T::CompPerlinNoiseSurface, {4.9f, 0.1f, 5}, 25, 32},
-    };
-    for (const Row& row : rows) {
-        const Mesh m = library.generate(row.type, withValues(library, row.type, row.values));
-        EXPECT_EQ(m.vertices.size(), row.vertices) << library.getAlgorithm(row.type).name;
-        EXPECT_EQ(m.triangles.size(), row.triangles) << library.getAlgorithm(row.type).name;
-    }
+    });
     // The seed-42 terrain's probe vertex, reached through the catalogue.
     const Mesh noise = library.generate(T::CompPerlinNoiseSurface, withValues(library, T::CompPerlinNoiseSurface, {64, 0.1f, 5}));
     EXPECT_VEC3_NEAR(noise.vertices[65 + 1].position, Vec3(-4.84375f, -0.8631002f, -4.84375f), 1e-6f);
@@ -306,25 +283,14 @@ TEST(ComputationalGenerators, NetworkSurfaces)
 TEST(ComputationalGenerators, EvolutionaryShape)
 {
     AlgorithmLibrary library;
-    struct Row {
-        std::vector<float> values;
-        int resolution;
-    };
     // The result is drawn at int(2C) + 12 whatever the generations; no population leaves nothing to draw.
-    const Row rows[] = {
-        {{0, 5, 1}, 14},
-        {{2, 3, 4.6f}, 21},
-        {{1, 1, 1}, 14},
-        {{3, 0, 5}, 0},
-        {{3, -2, 5}, 0},
-    };
-    for (const Row& row : rows) {
-        const Mesh m = library.generate(T::CompEvolutionaryShape, withValues(library, T::CompEvolutionaryShape, row.values));
-        const auto n = static_cast<size_t>(row.resolution);
-        EXPECT_EQ(m.vertices.size(), n * n) << row.values[0] << " " << row.values[1];
-        EXPECT_EQ(m.triangles.size(), n ? 2 * (n - 1) * (n - 1) : 0u);
-        EXPECT_TRUE(meshchecks::wellFormed(m));
-    }
+    expectCountsAtValues({
+        {T::CompEvolutionaryShape, {0, 5, 1}, 14 * 14, 2 * 13 * 13},
+        {T::CompEvolutionaryShape, {2, 3, 4.6f}, 21 * 21, 2 * 20 * 20},
+        {T::CompEvolutionaryShape, {1, 1, 1}, 14 * 14, 2 * 13 * 13},
+        {T::CompEvolutionaryShape, {3, 0, 5}, 0, 0},
+        {T::CompEvolutionaryShape, {3, -2, 5}, 0, 0},
+    });
 }
 
 TEST(ComputationalGenerators, EvolutionaryShapeGivesTheLiteralSearchsMeshForTheSameSeeds)

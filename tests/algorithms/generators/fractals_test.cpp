@@ -20,21 +20,13 @@ using namespace meshchecks;
 
 using T = AlgorithmLibrary::AlgorithmType;
 
-std::string label(const AlgorithmLibrary& library, const Counts& c)
-{
-    std::string s = library.getAlgorithm(c.type).name;
-    for (float v : c.values)
-        s += " " + std::to_string(v);
-    return s;
-}
-
 // Branch cylinders have 6 sides (30 vertices, 24 triangles), plant segments 8 (38, 32);
 // fern spheres are 4 x 4 (25, 32); cubes 24 and 12.
 TEST(FractalGenerators, CountsAtTheSlidersDefaults)
 {
     // The sliders truncate: Branch Count 3 shows as 2.99, Size 8 as 7.96,
     // Resolution 64 as 63.68, fern Iterations 10000 as 9820.
-    const Counts rows[] = {
+    expectCountsAtSliders({
         {T::BranchingTree, {}, 15 * 30, 15 * 24},           // depth 4, two children each
         {T::LSystemPlant, {}, 4 * 38, 4 * 32},
         {T::FracMountain, {}, 33 * 33, 2 * 32 * 32},
@@ -45,17 +37,12 @@ TEST(FractalGenerators, CountsAtTheSlidersDefaults)
         {T::FracSierpinski, {}, 81 * 3, 81},
         {T::FracKochSnowflake, {}, 768 * 4, 768 * 2},
         {T::FracDragonCurve, {}, 1024 * 6, 1023 * 12},
-    };
-    AlgorithmLibrary library;
-    for (const Counts& c : rows) {
-        SCOPED_TRACE(library.getAlgorithm(c.type).name);
-        expectCounts(c, library.generate(c.type, asSliders(library.getAlgorithm(c.type).parameters)));
-    }
+    });
 }
 
 TEST(FractalGenerators, CountsAtChosenValues)
 {
-    const Counts rows[] = {
+    expectCountsAtValues({
         {T::BranchingTree, {0.3f, 2, 1, 30, 3}, 30, 24},          // the trunk alone
         {T::BranchingTree, {0.01f, 2, 3, 30, 3}, 30, 24},         // children of 0.007 are too thin
         {T::BranchingTree, {0.1f, 2, 7, 30, 2}, 127 * 30, 127 * 24}, // 0.1·0.7^6 still above 0.01
@@ -87,12 +74,7 @@ TEST(FractalGenerators, CountsAtChosenValues)
         {T::FracDragonCurve, {0, 1}, 6, 0},                        // one segment, one ring
         {T::FracDragonCurve, {1, 1}, 12, 12},
         {T::FracDragonCurve, {15, 1}, 32768 * 6, 32767 * 12},
-    };
-    AlgorithmLibrary library;
-    for (const Counts& c : rows) {
-        SCOPED_TRACE(label(library, c));
-        expectCounts(c, library.generate(c.type, withValues(library, c.type, c.values)));
-    }
+    });
 }
 
 TEST(FractalGenerators, BranchingTreeGrowsAlongZ)

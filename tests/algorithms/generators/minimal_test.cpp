@@ -23,77 +23,53 @@ using T = AlgorithmLibrary::AlgorithmType;
 
 TEST(MinimalGenerators, CountsAtTheWindowsStartingValues)
 {
-    struct Row {
-        T type;
-        size_t vertices, triangles;
-    };
     // Resolution and Segments start at 31 and 63 (their defaults truncate to those slider positions).
-    const Row rows[] = {
-        {T::HyperbolicParaboloid, 32 * 32, 2 * 31 * 31},
-        {T::MinHelicoid, 64 * 16, 2 * 63 * 15},
-        {T::MinCatenoid, 64 * 64, 2 * 63 * 63},
-        {T::MinEnneper, 32 * 32, 2 * 31 * 31},
-        {T::GyroidSurface, 4 * 4671, 2 * 4671},
-        {T::SchwarzPSurface, 4 * 4112, 2 * 4112},
-        {T::MinNeovius, 4 * 2958, 2 * 2958},
-        {T::GyroidSurfaceMC, 3 * 8572, 8572},
-        {T::SchwarzPSurfaceMC, 3 * 6776, 6776},
-        {T::MinNeoviusMC, 3 * 9080, 9080},
-    };
-    AlgorithmLibrary library;
-    for (const Row& row : rows) {
-        const std::string name = library.getAlgorithm(row.type).name;
-        const Mesh mesh = library.generate(row.type, windowDefaults(library, row.type));
-        EXPECT_EQ(mesh.vertices.size(), row.vertices) << name;
-        EXPECT_EQ(mesh.triangles.size(), row.triangles) << name;
-        EXPECT_EQ(mesh.name, "Mesh") << name;
-        EXPECT_TRUE(meshchecks::wellFormed(mesh)) << name;
-        EXPECT_TRUE(meshchecks::normalsUnitOrZero(mesh)) << name;
-    }
+    expectCountsAtSliders({
+        {T::HyperbolicParaboloid, {}, 32 * 32, 2 * 31 * 31},
+        {T::MinHelicoid, {}, 64 * 16, 2 * 63 * 15},
+        {T::MinCatenoid, {}, 64 * 64, 2 * 63 * 63},
+        {T::MinEnneper, {}, 32 * 32, 2 * 31 * 31},
+        {T::GyroidSurface, {}, 4 * 4671, 2 * 4671},
+        {T::SchwarzPSurface, {}, 4 * 4112, 2 * 4112},
+        {T::MinNeovius, {}, 4 * 2958, 2 * 2958},
+        {T::GyroidSurfaceMC, {}, 3 * 8572, 8572},
+        {T::SchwarzPSurfaceMC, {}, 3 * 6776, 6776},
+        {T::MinNeoviusMC, {}, 3 * 9080, 9080},
+    });
 }
 
 TEST(MinimalGenerators, GridProbeVertices)
 {
-    struct Probe {
-        size_t index;
-        Vec3 position;
-    };
     struct Row {
-        const char* what;
-        T type;
-        std::vector<float> values;
-        size_t vertices, triangles;
+        Counts counts;
         std::vector<Probe> probes;
     };
     const float cosh1 = std::cosh(1.0f);
     const Row rows[] = {
-        {"saddle", T::HyperbolicParaboloid, {2, 1, 2}, 9, 8,
+        {{T::HyperbolicParaboloid, {2, 1, 2}, 9, 8, "saddle"},
          {{0, {-1, 0, -1}}, {1, {0, -0.25f, -1}}, {4, {0, 0, 0}}, {5, {1, 0.25f, 0}}}},
-        {"helicoid", T::MinHelicoid, {2, 3, 2, 8}, 27, 32,
+        {{T::MinHelicoid, {2, 3, 2, 8}, 27, 32, "helicoid"},
          {{2, {2, 0, 0}}, {14, {2, 0, 1.5f}}, {24, {0, 0, 3}}, {26, {2, 0, 3}}, {4, {0, 1, 0.375f}}}},
-        {"catenoid", T::MinCatenoid, {1, 2, 4}, 25, 32,
+        {{T::MinCatenoid, {1, 2, 4}, 25, 32, "catenoid"},
          {{2, {1, 0, 0}}, {0, {cosh1, -1, 0}}, {7, {0, 0, 1}}, {24, {cosh1, 1, 0}}}},
-        {"enneper", T::MinEnneper, {0.5f, 2}, 9, 8,
+        {{T::MinEnneper, {0.5f, 2}, 9, 8, "enneper"},
          {{4, {0, 0, 0}}, {0, {-5.0f / 3.0f, -5.0f / 3.0f, 0}}, {8, {5.0f / 3.0f, 5.0f / 3.0f, 0}}}},
         // Counts of 0 would divide zero by zero: nothing is built.
-        {"saddle, no cells", T::HyperbolicParaboloid, {2, 1, 0}, 0, 0, {}},
-        {"helicoid, no segments", T::MinHelicoid, {2, 3, 2, 0}, 0, 0, {}},
-        {"catenoid, no segments", T::MinCatenoid, {1, 2, 0}, 0, 0, {}},
-        {"enneper, no cells", T::MinEnneper, {0.5f, 0}, 0, 0, {}},
+        {{T::HyperbolicParaboloid, {2, 1, 0}, 0, 0, "saddle, no cells"}, {}},
+        {{T::MinHelicoid, {2, 3, 2, 0}, 0, 0, "helicoid, no segments"}, {}},
+        {{T::MinCatenoid, {1, 2, 0}, 0, 0, "catenoid, no segments"}, {}},
+        {{T::MinEnneper, {0.5f, 0}, 0, 0, "enneper, no cells"}, {}},
         // Under four segments there are no columns: the single vertex of each row sits on the axis.
-        {"helicoid, three segments", T::MinHelicoid, {2, 3, 1, 3}, 4, 0, {{3, {0, 0, 3}}}},
-        {"saddle of size 0", T::HyperbolicParaboloid, {0, 1, 2}, 9, 8, {{8, {0, 0, 0}}}},
+        {{T::MinHelicoid, {2, 3, 1, 3}, 4, 0, "helicoid, three segments"}, {{3, {0, 0, 3}}}},
+        {{T::HyperbolicParaboloid, {0, 1, 2}, 9, 8, "saddle of size 0"}, {{8, {0, 0, 0}}}},
     };
     AlgorithmLibrary library;
     for (const Row& row : rows) {
-        const Mesh mesh = library.generate(row.type, withValues(library, row.type, row.values));
-        EXPECT_EQ(mesh.vertices.size(), row.vertices) << row.what;
-        EXPECT_EQ(mesh.triangles.size(), row.triangles) << row.what;
-        EXPECT_TRUE(meshchecks::wellFormed(mesh)) << row.what;
-        for (const Probe& p : row.probes) {
-            ASSERT_LT(p.index, mesh.vertices.size()) << row.what;
-            EXPECT_VEC3_NEAR(mesh.vertices[p.index].position, p.position, 2e-6f);
-        }
+        SCOPED_TRACE(row.counts.why);
+        const Counts& c = row.counts;
+        const Mesh mesh = library.generate(c.type, withValues(library, c.type, c.values));
+        expectCounts(c, mesh);
+        expectProbes(mesh, row.probes, 2e-6f);
     }
 }
 

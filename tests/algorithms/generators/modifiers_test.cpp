@@ -34,7 +34,7 @@ TEST(ModifierGenerators, CountsAtTheSlidersDefaults)
     // each Repeat 3 as 2.98, Smooth's Iterations 3 as 2.98, Decimate's Ratio
     // 0.5 as 0.496 (step 2), Array's Count 5 as 4.99, Laplacian Relax's
     // Iterations 5 as 4.99.
-    const Counts rows[] = {
+    expectCountsAtSliders({
         {T::ModScale, {}, 24, 12},
         {T::ModTranslate, {}, sphereV(16, 16), sphereT(16, 16)},
         {T::ModRotate, {}, 24, 12},
@@ -63,17 +63,12 @@ TEST(ModifierGenerators, CountsAtTheSlidersDefaults)
         {T::ModCMAESOptimize, {}, sphereV(16, 16), sphereT(16, 16)},
         {T::ModNSGAIIOptimize, {}, sphereV(16, 16), sphereT(16, 16)},
         {T::ModRBFOptimize, {}, sphereV(16, 16), sphereT(16, 16)},
-    };
-    AlgorithmLibrary library;
-    for (const Counts& c : rows) {
-        SCOPED_TRACE(library.getAlgorithm(c.type).name);
-        expectCounts(c, library.generate(c.type, asSliders(library.getAlgorithm(c.type).parameters)));
-    }
+    });
 }
 
 TEST(ModifierGenerators, CountsAtChosenValuesAndMaximums)
 {
-    const Counts rows[] = {
+    expectCountsAtValues({
         {T::ModPerlinNoise, {0.5f, 2, 8}, 81, 128},
         {T::ModRepeatDomain, {1, 1, 1, 2}, sphereV(16, 8), sphereT(16, 8)},
         {T::ModRepeatDomain, {3, 3, 3, 2}, 27 * sphereV(16, 8), 27 * sphereT(16, 8)},
@@ -94,12 +89,7 @@ TEST(ModifierGenerators, CountsAtChosenValuesAndMaximums)
         {T::ModCMAESOptimize, {0, 10, 1}, sphereV(16, 16), sphereT(16, 16)},
         {T::ModNSGAIIOptimize, {10, 0, 5}, sphereV(16, 16), sphereT(16, 16)},
         {T::ModRBFOptimize, {0, 1}, sphereV(16, 16), sphereT(16, 16)},
-    };
-    AlgorithmLibrary library;
-    for (const Counts& c : rows) {
-        SCOPED_TRACE(library.getAlgorithm(c.type).name + " " + std::to_string(c.values.front()));
-        expectCounts(c, library.generate(c.type, withValues(library, c.type, c.values)));
-    }
+    });
 }
 
 TEST(ModifierGenerators, ValuesOutsideTheRangesStayFinite)
@@ -107,7 +97,7 @@ TEST(ModifierGenerators, ValuesOutsideTheRangesStayFinite)
     // A Ratio above 1 would give a step of 0 that never advances; every
     // vertex is kept. Ratio 0 keeps only the first. Negative optimiser
     // populations act as empty ones.
-    const Counts rows[] = {
+    expectCountsAtValues({
         {T::ModDecimate, {2}, sphereV(32, 32), 0},
         {T::ModDecimate, {-0.5f}, sphereV(32, 32), 0},
         {T::ModDecimate, {0}, 1, 0},
@@ -117,12 +107,7 @@ TEST(ModifierGenerators, ValuesOutsideTheRangesStayFinite)
         {T::ModShell, {1.5f}, 2 * sphereV(16, 16), 2 * sphereT(16, 16)},
         {T::ModVoxelize, {0, 1}, 0, 0},
         {T::ModVoxelize, {32, 0}, 0, 0},
-    };
-    AlgorithmLibrary library;
-    for (const Counts& c : rows) {
-        SCOPED_TRACE(library.getAlgorithm(c.type).name + " " + std::to_string(c.values.front()));
-        expectCounts(c, library.generate(c.type, withValues(library, c.type, c.values)));
-    }
+    });
 }
 
 TEST(ModifierGenerators, NeutralValuesOnlyRecomputeNormals)

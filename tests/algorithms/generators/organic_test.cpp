@@ -23,13 +23,6 @@ using T = AlgorithmLibrary::AlgorithmType;
 
 constexpr float kPi = 3.14159265f;
 
-void expectSound(const Mesh& mesh)
-{
-    EXPECT_TRUE(meshchecks::wellFormed(mesh));
-    EXPECT_TRUE(meshchecks::normalsUnitOrZero(mesh));
-    EXPECT_EQ(mesh.name, "Mesh");
-}
-
 // Part sizes: the flower's centre sphere, one petal, a coral cone, a vein piece.
 constexpr size_t kCentreV = 63, kCentreT = 96;
 constexpr size_t kPetalV = 77, kPetalT = 120;
@@ -39,42 +32,25 @@ constexpr size_t kVeinV = 22, kVeinT = 16;
 
 TEST(OrganicGenerators, CountsAtTheWindowsStartingValues)
 {
-    struct Row {
-        T type;
-        size_t vertices, triangles;
-    };
     // The sliders start at Segments 63 (shell and conch), Petal Count 7.94,
     // Facets 7.96 and Base Radius 0.488; Iterations 5, Branching 3 and the
     // tentacle's 40 segments stay as they are.
-    const Row rows[] = {
-        {T::ShellStructure, 17 * 64, 32 * 63},
-        {T::OrgShellConch, 17 * 64, 32 * 63},
-        {T::FlowerPetals, kCentreV + 7 * kPetalV, kCentreT + 7 * kPetalT},
+    expectCountsAtSliders({
+        {T::ShellStructure, {}, 17 * 64, 32 * 63},
+        {T::OrgShellConch, {}, 17 * 64, 32 * 63},
+        {T::FlowerPetals, {}, kCentreV + 7 * kPetalV, kCentreT + 7 * kPetalT},
         // 1 + 4 + 12 + 24 + 96 cones: 4, 3, 2, 4 children at depths 5, 4, 3, 2;
         // the smallest radius, 0.488 * 0.7^4, stays above 0.05.
-        {T::CoralGrowth, 137 * kConeV, 137 * kConeT},
-        {T::OrgCrystal, 2 * 7 + 2, 4 * 7},
-        {T::OrgTentacle, 8 * 41, 16 * 40},
-        {T::LeafVenation, kBladeV + 80 * kVeinV, kBladeT + 80 * kVeinT}, // midrib 20 + 3 levels of 2 x 10
-    };
-    AlgorithmLibrary library;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(library.getAlgorithm(row.type).name);
-        const Mesh mesh = library.generate(row.type, windowDefaults(library, row.type));
-        EXPECT_EQ(mesh.vertices.size(), row.vertices);
-        EXPECT_EQ(mesh.triangles.size(), row.triangles);
-        expectSound(mesh);
-    }
+        {T::CoralGrowth, {}, 137 * kConeV, 137 * kConeT},
+        {T::OrgCrystal, {}, 2 * 7 + 2, 4 * 7},
+        {T::OrgTentacle, {}, 8 * 41, 16 * 40},
+        {T::LeafVenation, {}, kBladeV + 80 * kVeinV, kBladeT + 80 * kVeinT}, // midrib 20 + 3 levels of 2 x 10
+    });
 }
 
 TEST(OrganicGenerators, CountsAtTheEdgesOfTheirCounts)
 {
-    struct Row {
-        T type;
-        std::vector<float> values; // leading parameters; the rest keep their defaults
-        size_t vertices, triangles;
-    };
-    const Row rows[] = {
+    expectCountsAtValues({
         {T::ShellStructure, {0.2f, 3, 1, -1}, 0, 0},
         {T::ShellStructure, {0.2f, 3, 1, 0}, 17, 0}, // one ring, no 0/0 in its angle
         {T::ShellStructure, {0.2f, 3, 1, 16.9f}, 17 * 17, 32 * 16},
@@ -101,16 +77,7 @@ TEST(OrganicGenerators, CountsAtTheEdgesOfTheirCounts)
         {T::LeafVenation, {2, 3, 0.5f, 0}, kBladeV + 20 * kVeinV, kBladeT + 20 * kVeinT},
         {T::LeafVenation, {2, 3, 0.5f, 1}, kBladeV + 40 * kVeinV, kBladeT + 40 * kVeinT},
         {T::LeafVenation, {5, 6, 1, 5}, kBladeV + 120 * kVeinV, kBladeT + 120 * kVeinT},
-    };
-    AlgorithmLibrary library;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(library.getAlgorithm(row.type).name + " " + std::to_string(row.values.size() > 1 ? row.values[1] : 0.0f) +
-                     " " + std::to_string(row.values.back()));
-        const Mesh mesh = library.generate(row.type, withValues(library, row.type, row.values));
-        EXPECT_EQ(mesh.vertices.size(), row.vertices);
-        EXPECT_EQ(mesh.triangles.size(), row.triangles);
-        expectSound(mesh);
-    }
+    });
 }
 
 TEST(OrganicGenerators, ShellUnderEveryNameIsTheSameMesh)
@@ -219,8 +186,9 @@ TEST(OrganicGenerators, CoralBranchesGrowFromTheirParentsTips)
     for (float randomness : {0.0f, 1.0f}) {
         SCOPED_TRACE(randomness);
         const float R0 = 0.6f, G = 1.5f;
-        const Mesh mesh = library.generate(T::CoralGrowth, withValues(library, T::CoralGrowth, {R0, G, 5, randomness}));
-        expectSound(mesh);
+        const Counts fiveDeep{T::CoralGrowth, {R0, G, 5, randomness}, 137 * kConeV, 137 * kConeT};
+        const Mesh mesh = library.generate(fiveDeep.type, withValues(library, fiveDeep.type, fiveDeep.values));
+        expectCounts(fiveDeep, mesh);
         const std::vector<Cone> cones = conesOf(mesh);
         ASSERT_EQ(cones.size(), 137u);
         EXPECT_VEC3_NEAR(cones[0].base, Vec3(0, 0, 0), 1e-6f);

@@ -17,7 +17,7 @@ TEST(ParametricGenerators, CountsAtTheSlidersDefaults)
 {
     // The sliders truncate: Resolution 64 shows as 63.04, Segments 200 as 198.5,
     // 128 as 127.36, and the Spring's Segments 16 and Turns 8 as 15.92 and 7.94.
-    const Counts rows[] = {
+    expectCountsAtSliders({
         {T::SpiralSphere, {}, 17 * 33, 2 * 16 * 32},         // sphere of 32 x 16
         {T::TwistedTorus, {}, 40 * 20, 2 * 39 * 19},         // N = 39, tube of 19
         {T::ParametricWave, {}, 64 * 64, 2 * 63 * 63},       // n = 63
@@ -34,17 +34,12 @@ TEST(ParametricGenerators, CountsAtTheSlidersDefaults)
         // 64 points: the closing segment and the one straddling the bottom cusp
         // (t = 31/63 and 32/63 of a turn, 0.0004 apart) are both too short.
         {T::TopoHeart, {}, 8 * 62, 16 * 62},
-    };
-    AlgorithmLibrary library;
-    for (const Counts& c : rows) {
-        SCOPED_TRACE(library.getAlgorithm(c.type).name);
-        expectCounts(c, library.generate(c.type, asSliders(library.getAlgorithm(c.type).parameters)));
-    }
+    });
 }
 
 TEST(ParametricGenerators, CountsAtChosenValues)
 {
-    const Counts rows[] = {
+    expectCountsAtValues({
         {T::ParamLissajous, {3, 2, 5, 0}, 0, 0},             // one point: no segment
         {T::ParamLissajous, {3, 2, 5, 1}, 8, 0},             // one ring, nothing to join
         {T::ParamHelix, {1, 3, 5, 100}, 800, 1584},
@@ -54,18 +49,13 @@ TEST(ParametricGenerators, CountsAtChosenValues)
         {T::SpringCoil, {1, 0.1f, 8.1f, 0.5f, 16.9f}, 8 * 130, 16 * 129}, // int(16 * 8.1) = 129
         {T::SpiralSphere, {1, 8, 3, 41}, 21 * 42, 2 * 20 * 41},          // rings are 41 / 2
         {T::TwistedTorus, {2, 0.5f, 0, 9}, 10 * 5, 2 * 9 * 4},
-    };
-    AlgorithmLibrary library;
-    for (const Counts& c : rows) {
-        SCOPED_TRACE(library.getAlgorithm(c.type).name + " " + std::to_string(c.values.back()));
-        expectCounts(c, library.generate(c.type, withValues(library, c.type, c.values)));
-    }
+    });
 }
 
 TEST(ParametricGenerators, CountsOutsideTheRangesStayFinite)
 {
     // Zero counts would divide by zero; negative counts build nothing.
-    const Counts rows[] = {
+    expectCountsAtValues({
         {T::TwistedTorus, {2, 0.5f, 2, 0}, 1, 0},
         {T::TwistedTorus, {2, 0.5f, 2, 1}, 2, 0},             // the tube has 1 / 2 = 0 steps
         {T::TwistedTorus, {2, 0.5f, 2, -4}, 0, 0},
@@ -80,12 +70,7 @@ TEST(ParametricGenerators, CountsOutsideTheRangesStayFinite)
         {T::Loft, {0, 0.5f}, 0, 0},
         {T::TopoFigureEightKnot, {1, 0.2f, 0}, 12, 24},       // one ring joined to itself
         {T::TopoHeart, {1, 1}, 0, 0},                         // both segments too short
-    };
-    AlgorithmLibrary library;
-    for (const Counts& c : rows) {
-        SCOPED_TRACE(library.getAlgorithm(c.type).name + " " + std::to_string(c.values.back()));
-        expectCounts(c, library.generate(c.type, withValues(library, c.type, c.values)));
-    }
+    });
 }
 
 TEST(ParametricGenerators, ShapesOfTheSurfaces)
@@ -136,10 +121,6 @@ TEST(ParametricGenerators, ShapesOfTheSurfaces)
 
 TEST(ParametricGenerators, ProbeVertices)
 {
-    struct Probe {
-        size_t index;
-        Vec3 position;
-    };
     struct Row {
         const char* what;
         T type;
@@ -157,11 +138,7 @@ TEST(ParametricGenerators, ProbeVertices)
     AlgorithmLibrary library;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const Mesh mesh = library.generate(row.type, withValues(library, row.type, row.values));
-        for (const Probe& p : row.probes) {
-            ASSERT_LT(p.index, mesh.vertices.size());
-            EXPECT_VEC3_NEAR(mesh.vertices[p.index].position, p.position, 1e-5f);
-        }
+        expectProbes(library.generate(row.type, withValues(library, row.type, row.values)), row.probes, 1e-5f);
     }
 
     // Each sphere vertex keeps its direction and has its radius scaled by

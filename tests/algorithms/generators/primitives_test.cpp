@@ -20,54 +20,40 @@ TEST(PrimitiveGenerators, CountsAtTheSlidersDefaults)
 {
     // The sliders truncate: 40 segments show as 39.92, the teapot's 8 as 7.92,
     // Torus Knot's P and Q as 1.98 and 2.96, and the Hedra's 6 sides as 5.97 (a cube).
-    struct Row {
-        T type;
-        size_t vertices;
-        size_t triangles;
-    };
-    const Row rows[] = {
-        {T::PrimSphere, 20 * 40, 2 * 19 * 39},
-        {T::PrimCube, 24, 12},
-        {T::PrimTorus, 40 * 20, 2 * 39 * 19},
-        {T::PrimCylinder, 4 * 39 + 6, 4 * 39},
-        {T::PrimCone, 39 + 3, 2 * 39},
-        {T::PrimPlane, 16 * 16, 2 * 15 * 15},
-        {T::PrimSuperellipsoid, 40 * 40, 2 * 39 * 39},
-        {T::PrimSupertoroid, 40 * 40, 2 * 39 * 39},
+    const std::vector<Counts> rows = {
+        {T::PrimSphere, {}, 20 * 40, 2 * 19 * 39},
+        {T::PrimCube, {}, 24, 12},
+        {T::PrimTorus, {}, 40 * 20, 2 * 39 * 19},
+        {T::PrimCylinder, {}, 4 * 39 + 6, 4 * 39},
+        {T::PrimCone, {}, 39 + 3, 2 * 39},
+        {T::PrimPlane, {}, 16 * 16, 2 * 15 * 15},
+        {T::PrimSuperellipsoid, {}, 40 * 40, 2 * 39 * 39},
+        {T::PrimSupertoroid, {}, 40 * 40, 2 * 39 * 39},
         // n = 7: body 8 x 4, spout 3, handle 7 x 1, lid 4 x 2, knob 2 x 1
-        {T::PrimUtahTeapot, 45 + 18 + 16 + 15 + 6, 64 + 12 + 14 + 16 + 4},
+        {T::PrimUtahTeapot, {}, 45 + 18 + 16 + 15 + 6, 64 + 12 + 14 + 16 + 4},
         // legs of 9 segments, bands of 8, body of 39, caps of 39 x 19
-        {T::PrimOilTank, 4 * 42 + 6 * 38 + 162 + 2 * 800, 4 * 36 + 6 * 32 + 156 + 2 * 1482},
-        {T::PrimGeosphere, 162, 320},
-        {T::PrimTube, 8 * 39 + 12, 8 * 39},
-        {T::PrimPyramid, 5, 6},
-        {T::PrimHedra, 54, 48},
-        {T::PrimTorusKnot, 16 * 126, 32 * 126},
-        {T::PrimCapsule, 4 * 31 + 6 + 2 * 16 * 32, 4 * 31 + 4 * 15 * 31},
-        {T::PrimSpindle, 2 * 39 + 6, 4 * 39},
-        {T::PrimLExt, 48, 24},
-        {T::PrimCExt, 72, 36},
-        {T::PrimGengon, 2 * 6, 2 * 5},
-        {T::PrimRingWave, 17 * 64, 32 * 63},
-        {T::PrimHose, 16 * 40, 32 * 39},
-        {T::PrimPrism, 2 * 5 + 2, 2 * 5 + 2 * 5},
-        {T::PlatoTetrahedron, 4, 4},
-        {T::PlatoOctahedron, 6, 8},
-        {T::PlatoIcosahedron, 12, 20},
-        {T::PlatoDodecahedron, 20, 36},
-        {T::GeodesicDome, 162, 320},
+        {T::PrimOilTank, {}, 4 * 42 + 6 * 38 + 162 + 2 * 800, 4 * 36 + 6 * 32 + 156 + 2 * 1482},
+        {T::PrimGeosphere, {}, 162, 320},
+        {T::PrimTube, {}, 8 * 39 + 12, 8 * 39},
+        {T::PrimPyramid, {}, 5, 6},
+        {T::PrimHedra, {}, 54, 48},
+        {T::PrimTorusKnot, {}, 16 * 126, 32 * 126},
+        {T::PrimCapsule, {}, 4 * 31 + 6 + 2 * 16 * 32, 4 * 31 + 4 * 15 * 31},
+        {T::PrimSpindle, {}, 2 * 39 + 6, 4 * 39},
+        {T::PrimLExt, {}, 48, 24},
+        {T::PrimCExt, {}, 72, 36},
+        {T::PrimGengon, {}, 2 * 6, 2 * 5},
+        {T::PrimRingWave, {}, 17 * 64, 32 * 63},
+        {T::PrimHose, {}, 16 * 40, 32 * 39},
+        {T::PrimPrism, {}, 2 * 5 + 2, 2 * 5 + 2 * 5},
+        {T::PlatoTetrahedron, {}, 4, 4},
+        {T::PlatoOctahedron, {}, 6, 8},
+        {T::PlatoIcosahedron, {}, 12, 20},
+        {T::PlatoDodecahedron, {}, 20, 36},
+        {T::GeodesicDome, {}, 162, 320},
     };
-    ASSERT_EQ(std::size(rows), 28u);
-    AlgorithmLibrary library;
-    for (const Row& row : rows) {
-        const auto& algorithm = library.getAlgorithm(row.type);
-        const Mesh m = library.generate(row.type, asSliders(algorithm.parameters));
-        EXPECT_EQ(m.vertices.size(), row.vertices) << algorithm.name;
-        EXPECT_EQ(m.triangles.size(), row.triangles) << algorithm.name;
-        EXPECT_TRUE(meshchecks::wellFormed(m)) << algorithm.name;
-        EXPECT_TRUE(meshchecks::normalsUnitOrZero(m)) << algorithm.name;
-        EXPECT_EQ(m.name, "Mesh") << algorithm.name;
-    }
+    ASSERT_EQ(rows.size(), 28u);
+    expectCountsAtSliders(rows);
 }
 
 // Each wrapper hands its parameters, truncated and halved where the mapping

@@ -54,7 +54,7 @@ TEST(StructureGenerators, CountsAtTheSlidersStartValues)
     // Truncated slider values: Floors 4.99, Cell Count 9.75, Rings 4.92, Teeth 19.5,
     // Ball Count and Branches 7.96, Divisions of the Lattice 4.96; the bolt's
     // 2.98 / 0.1985 gives 15 turns; the facade's 9.95 / 0.995 and 15 / 1.5 give 10 x 10.
-    const Counts rows[] = {
+    expectCountsAtSliders({
         {T::BuildingMassing, {}, 4 * kCubeV, 4 * kCubeT, "4 floors"},
         {T::VoronoiLattice, {}, 12 * (kCyl8V + kSph64V), 12 * (kCyl8T + kSph64T), "9 points, seed 42: 12 pairs joined"},
         {T::HexagonalGrid, {}, 61 * 12, 61 * 12, "4 rings: 3*4*5 + 1 cells"},
@@ -67,17 +67,12 @@ TEST(StructureGenerators, CountsAtTheSlidersStartValues)
         {T::StructPipeNetwork, {}, 57 * kPipeV, 57 * kPipeT, "1 + 7 + 49 pipes"},
         // n = 4: 300 axis struts, 384 diagonals, 125 spheres
         {T::StructLattice, {}, 684 * kCyl6V + 125 * kSph64V, 684 * kCyl6T + 125 * kSph64T, "4 divisions"},
-    };
-    AlgorithmLibrary library;
-    for (const Counts& c : rows) {
-        SCOPED_TRACE(library.getAlgorithm(c.type).name);
-        expectCounts(c, library.generate(c.type, asSliders(library.getAlgorithm(c.type).parameters)));
-    }
+    });
 }
 
 TEST(StructureGenerators, CountsAtChosenAndDegenerateValues)
 {
-    const Counts rows[] = {
+    expectCountsAtValues({
         {T::BuildingMassing, {10, 10, 20, 0}, 0, 0, "no floors"},
         {T::BuildingMassing, {10, 10, 20, -3}, 0, 0, "negative floors"},
         {T::BuildingMassing, {10, 10, 20, 7.9f}, 7 * kCubeV, 7 * kCubeT, "7 floors"},
@@ -110,13 +105,7 @@ TEST(StructureGenerators, CountsAtChosenAndDegenerateValues)
         {T::StructLattice, {5, 0}, 18 * kCyl6V + 8 * kSph64V, 18 * kCyl6T + 8 * kSph64T, "divisions 0 act as 1"},
         {T::StructLattice, {5, 0.5f}, 18 * kCyl6V + 8 * kSph64V, 18 * kCyl6T + 8 * kSph64T, "divisions 0.5 act as 1"},
         {T::StructLattice, {0, 2}, 27 * kSph64V, 27 * kSph64T, "size 0: every strut too short"},
-    };
-    AlgorithmLibrary library;
-    for (const Counts& c : rows) {
-        SCOPED_TRACE(library.getAlgorithm(c.type).name);
-        expectCounts(c, library.generate(c.type, withValues(library, c.type, c.values)));
-    }
-    EXPECT_EQ(library.generate(T::VoronoiLattice, withValues(library, T::VoronoiLattice, {0})).name, "Mesh");
+    });
 }
 
 TEST(StructureGenerators, BuildingFloorsStackAndShrink)

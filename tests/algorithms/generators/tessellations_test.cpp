@@ -49,7 +49,7 @@ TEST(TessellationGenerators, CountsAtTheSlidersDefaults)
 {
     // The sliders truncate: Grid Size 10 shows as 9.92, Base Count 12 as 11.94,
     // Iterations 5000 as 4960, Rho 28 as 27.95 and Beta 2.667 as 2.64.
-    const Counts rows[] = {
+    expectCountsAtSliders({
         {T::PenroseTiling, {}, 24 * 40, 12 * 40}, // 5 * 2^3 boxes
         // corners 8 + 16 + 24 + 32, spokes on all but the first layer's
         {T::IslamicPattern, {}, 80 * 38 + 72 * 30 + 80 * 63, 80 * 32 + 72 * 24 + 80 * 96},
@@ -58,12 +58,7 @@ TEST(TessellationGenerators, CountsAtTheSlidersDefaults)
         // 4960 points; 25 steps spiralling out of the left eye near
         // (-8.4, -8.4, 26.9) are shorter than 0.001 once scaled, and skipped.
         {T::LorenzAttractor, {}, 6 * 4934, 12 * 4933},
-    };
-    AlgorithmLibrary library;
-    for (const Counts& c : rows) {
-        SCOPED_TRACE(library.getAlgorithm(c.type).name);
-        expectCounts(c, library.generate(c.type, asSliders(library.getAlgorithm(c.type).parameters)));
-    }
+    });
 }
 
 TEST(TessellationGenerators, CountsAtChosenValues)
