@@ -137,8 +137,6 @@ private:
 
     // Stack (MainWindowStack.cpp).
     void updateStackUI();
-    static void matchVertexCounts(Mesh& a, Mesh& b);
-    static Mesh morphMeshes(const Mesh& a, const Mesh& b, float morph);
     // Marks a change of algorithmStack and shows it.
     void stackChanged();
     // Called by an action before it changes the stack and evaluates it: a
@@ -147,7 +145,8 @@ private:
     void beginStackChange(const QString& undoneNote);
     // The stack as it stands is final: nothing waits to be put back.
     void settleStack();
-    // Evaluates a copy of the stack into `result`; returns why it refused or failed, or nothing.
+    // Evaluates a copy of the stack into `result` (StackEvaluation.h), letting
+    // events run between entries; returns why it refused or failed, or nothing.
     std::optional<meshbudget::Warning> evaluateStack(const std::vector<StackEntry>& stack, float morph, Mesh& result);
 
     // Art patterns and reset (MainWindowPresets.cpp). The reset gets the view

@@ -5,6 +5,7 @@
 #include "app/MeshBudget.h"
 #include "app/StackEvaluation.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGroupBox>
@@ -12,10 +13,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QComboBox>
 #include <QPointer>
-#include <QSignalBlocker>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -336,14 +336,4 @@ std::optional<meshbudget::Warning> MainWindow::evaluateStack(const std::vector<S
     } catch (const std::exception& error) {
         return meshbudget::failure(error, what);
     }
-}
-
-void MainWindow::matchVertexCounts(Mesh& a, Mesh& b)
-{
-    stackevaluation::matchVertexCounts(a, b);
-}
-
-Mesh MainWindow::morphMeshes(const Mesh& a, const Mesh& b, float morph)
-{
-    return stackevaluation::morphMeshes(a, b, morph);
 }

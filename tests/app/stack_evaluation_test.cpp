@@ -4,6 +4,7 @@
 
 #include "app/StackEvaluation.h"
 #include "app/StackModifiers.h"
+#include "geometry/MeshGenerator.h"
 #include "support/MeshChecks.h"
 #include "support/Parameters.h"
 
@@ -15,6 +16,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -156,6 +158,45 @@ TEST(StackEvaluation, MorphBlendsOnTheFirstMeshsTriangles)
     EXPECT_GT(none.triangles.size(), first.triangles.size());
     EXPECT_TRUE(indicesValid(none));
     EXPECT_EQ(none.name, "Mesh");
+}
+
+TEST(StackEvaluation, TheSmallerMeshIsSubdividedTowardsTheOthersCount)
+{
+    const Mesh cube = catalogue().generate(T::PrimCube, testparams::windowDefaults(catalogue(), T::PrimCube));
+    Mesh points;
+    for (int i = 0; i < 5; ++i)
+        points.vertices.emplace_back(Vec3(static_cast<float>(i), 0, 0));
+    const struct {
+        const char* why;
+        Mesh smaller;
+        size_t target;
+        size_t atLeast; // vertices afterwards
+        size_t below;   // and fewer than this
+    } cases[] = {
+        {"without triangles it cannot grow", points, 1000, 5, 6},
+        {"passes stop once 0.9 of the target is reached", cube, 1000, 900, 4000},
+        {"a target already passed changes nothing", cube, 20, 24, 25},
+    };
+    for (const auto& c : cases) {
+        Mesh a = c.smaller, b;
+        b.vertices.resize(c.target);
+        stackevaluation::matchVertexCounts(a, b);
+        EXPECT_GE(a.vertices.size(), c.atLeast) << c.why;
+        EXPECT_LT(a.vertices.size(), c.below) << c.why;
+        EXPECT_EQ(b.vertices.size(), c.target) << c.why;
+        // One pass fewer would not have reached the fraction.
+        if (a.vertices.size() > c.smaller.vertices.size()) {
+            Mesh fewer = c.smaller;
+            while (true) {
+                Mesh next = fewer;
+                MeshGenerator::subdivide(next, 1);
+                if (next.vertices.size() >= a.vertices.size())
+                    break;
+                fewer = std::move(next);
+            }
+            EXPECT_LT(static_cast<double>(fewer.vertices.size()), 0.9 * static_cast<double>(c.target)) << c.why;
+        }
+    }
 }
 
 TEST(StackEvaluation, AStepPastTheBudgetIsRefusedAndEndsTheEvaluation)
