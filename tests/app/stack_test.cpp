@@ -601,6 +601,38 @@ TEST_F(StackTest, AnyChangeWhoseEvaluationFailsIsUndone)
     }
 }
 
+// A second change made while the first one's evaluation lets events run is
+// judged with it: when the stack they make is refused, both are undone.
+int mirrorSteps = 0;
+void failTheSecondMirror(const QString& what)
+{
+    if (what.endsWith(QStringLiteral("Mirror")) && ++mirrorSteps >= 2)
+        throw std::bad_alloc();
+}
+
+TEST_F(StackTest, AChangeMadeDuringAnEvaluationIsUndoneWithTheOneBeforeIt)
+{
+    closeDialogsAsTheyOpen();
+    push(QStringLiteral("Cube"));
+    const QStringList listed = rows();
+    const Mesh shown = viewport->mesh;
+    select(QStringLiteral("Mirror"));
+
+    mirrorSteps = 0;
+    meshbudget::stepFaultForTesting = failTheSecondMirror;
+    QTimer::singleShot(0, add(), [this] { add()->click(); }); // runs once the cube is built
+    add()->click();
+    meshbudget::stepFaultForTesting = nullptr;
+
+    ASSERT_EQ(seenBoxes.size(), 1);
+    EXPECT_TRUE(seenBoxes.back().endsWith(QStringLiteral("The step was not added to the stack.")));
+    EXPECT_EQ(mirrorSteps, 2); // the first evaluation ran on, then the stack of both failed
+    EXPECT_EQ(rows(), listed);
+    expectConsistent();
+    fromStack()->click();
+    EXPECT_TRUE(sameMesh(viewport->mesh, shown, Everything));
+}
+
 // While an evaluation lets events run, a zero-delay timer fires user actions
 // into it. Nothing may crash, nest without bound, or leave the window
 // inconsistent.
