@@ -137,11 +137,16 @@ private:
 
     // Stack (MainWindowStack.cpp).
     void updateStackUI();
-    static void matchVertexCounts(Mesh& a, Mesh& b);
-    static Mesh morphMeshes(const Mesh& a, const Mesh& b, float morph);
     // Marks a change of algorithmStack and shows it.
     void stackChanged();
-    // Evaluates a copy of the stack into `result`; returns why it refused or failed, or nothing.
+    // Called by an action before it changes the stack and evaluates it: a
+    // refused or failed evaluation puts the stack back as it was and adds
+    // `undoneNote` to its message.
+    void beginStackChange(const QString& undoneNote);
+    // The stack as it stands is final: nothing waits to be put back.
+    void settleStack();
+    // Evaluates a copy of the stack into `result` (StackEvaluation.h), letting
+    // events run between entries; returns why it refused or failed, or nothing.
     std::optional<meshbudget::Warning> evaluateStack(const std::vector<StackEntry>& stack, float morph, Mesh& result);
 
     // Art patterns and reset (MainWindowPresets.cpp). The reset gets the view
@@ -224,6 +229,14 @@ private:
     std::uint64_t meshSerial = 0;
     bool evaluating = false;
     bool evaluationPending = false;
+    // The stack before the changes still waiting for their evaluation, and
+    // what a refusal adds to its message; whether one of them chose an art pattern.
+    struct StackUndo {
+        std::vector<StackEntry> before;
+        QString note;
+        bool patternChosen = false;
+    };
+    std::optional<StackUndo> stackUndo;
     bool randomizing = false;
     bool resetting = false;
     // A mesh operation is letting events run; it works on a copy of currentMesh.

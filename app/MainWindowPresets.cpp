@@ -45,11 +45,18 @@ constexpr std::array<std::array<T, 4>, 15> kArtPatterns = {{
 
 void MainWindow::loadArtPattern()
 {
+    const int i = artPatternCombo->currentIndex() - 1;
+    const bool known = i >= 0 && i < static_cast<int>(kArtPatterns.size());
+    if (known) {
+        beginStackChange(QStringLiteral("The art pattern was not loaded."));
+        stackUndo->patternChosen = true;
+    } else {
+        settleStack();
+    }
     algorithmStack.clear();
     ++stackSerial;
     std::mt19937 generator = conventions::freshTwister();
-    const int i = artPatternCombo->currentIndex() - 1;
-    if (i < 0 || i >= static_cast<int>(kArtPatterns.size())) {
+    if (!known) {
         updateStackUI();
         return;
     }
@@ -80,6 +87,7 @@ void MainWindow::resetAllSettings(QSlider* zoomSlider, QCheckBox* gridCheck, QCh
     morphSlider->setValue(100);
 
     algorithmStack.clear();
+    settleStack();
     ++stackSerial;
     updateStackUI();
 

@@ -3,9 +3,9 @@
 #include "algorithms/conventions.h"
 #include "app/GLViewport.h"
 #include "app/MeshBudget.h"
-#include "app/StackModifiers.h"
-#include "geometry/MeshGenerator.h"
+#include "app/StackEvaluation.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QGroupBox>
@@ -15,102 +15,25 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <random>
 #include <utility>
 
 namespace {
 
-using T = AlgorithmLibrary::AlgorithmType;
-
-// Appended to the current mesh rather than replacing it.
-bool isMergeType(int t)
-{
-    switch (t) {
-    case T::SpringCoil: case T::ParamLissajous: case T::ParamRose: case T::ParamHelix:
-    case T::TrefoilKnot: case T::TopoFigureEightKnot: case T::TopoHeart:
-    case T::ShellStructure: case T::OrgShellConch: case T::FlowerPetals: case T::CoralGrowth:
-    case T::OrgCrystal: case T::OrgTentacle: case T::LeafVenation:
-    case T::BranchingTree: case T::LSystemPlant: case T::FracFern: case T::FracMengerSponge:
-    case T::FracSierpinski: case T::FracKochSnowflake: case T::FracDragonCurve:
-    case T::VoronoiLattice: case T::HexagonalGrid: case T::FacadePattern: case T::StructuralFrame:
-    case T::GearSystem: case T::ThreadedBolt: case T::BearingAssembly: case T::StructDiamondLattice:
-    case T::StructPipeNetwork: case T::StructLattice:
-    case T::PenroseTiling: case T::IslamicPattern: case T::TruchetTiles: case T::ModularCircles:
-    case T::CompVoronoiSurface: case T::CompDelaunaySurface: case T::CompVoronoiDiagram:
-    case T::CompDelaunayTriangulation: case T::CompPerlinNoiseSurface:
-    case T::LorenzAttractor:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Flat patterns that are scaled and centred onto the mesh they join.
-bool isFitType(int t)
-{
-    return t == T::HexagonalGrid || t == T::FacadePattern || t == T::PenroseTiling || t == T::IslamicPattern
-           || t == T::TruchetTiles;
-}
-
-float extentOf(const Mesh& mesh)
-{
-    Vec3 lo, hi;
-    mesh.getBounds(lo, hi);
-    return std::max(std::max(hi.y - lo.y, hi.x - lo.x), hi.z - lo.z);
-}
-
-Vec3 centreOf(const Mesh& mesh)
-{
-    Vec3 lo, hi;
-    mesh.getBounds(lo, hi);
-    return Vec3((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f);
-}
-
 QString valueText(float value)
 {
     return QString::number(value, 'f', 2);
 }
 
-using meshsize::MeshSize;
-
-std::uint64_t copyBytes(const Mesh& mesh)
-{
-    return meshsize::meshBytes(meshsize::of(mesh));
-}
-
-// Subdivides the smaller mesh towards the other's vertex count. With
-// `refusal`, each pass is checked against the budget first, holding both
-// meshes, and a pass that would not fit stops it there with the reason.
-void matchCounts(Mesh& a, Mesh& b, std::optional<MeshSize>* refusal)
-{
-    const size_t na = a.vertices.size(), nb = b.vertices.size();
-    if (na == nb)
-        return;
-    Mesh& s = na < nb ? a : b;
-    const Mesh& other = na < nb ? b : a;
-    const size_t target = na < nb ? nb : na;
-    while (s.vertices.size() < target) {
-        const MeshSize now = meshsize::of(s);
-        const uint64_t edges = meshsize::saturatingMul(now.triangles, 3);
-        const MeshSize next = meshsize::subdivided(now, edges, 1);
-        if (refusal != nullptr &&
-            !meshbudget::within(next, meshsize::saturatingAdd(copyBytes(other), meshsize::subdivisionSideBytes(now)))) {
-            *refusal = next;
-            return;
-        }
-        const size_t v = s.vertices.size();
-        MeshGenerator::subdivide(s, 1);
-        if (s.vertices.size() == v)
-            break;
-        if (static_cast<double>(s.vertices.size()) >= 0.9 * static_cast<double>(target))
-            break;
-    }
-}
+// Added to a refusal of a move or shuffle.
+const QString kOrderKept = QStringLiteral("The stack keeps its previous order.");
 
 } // namespace
 
@@ -122,6 +45,20 @@ void MainWindow::stackChanged()
     updateStackUI();
 }
 
+void MainWindow::beginStackChange(const QString& undoneNote)
+{
+    // A change made while an earlier one still waits for its evaluation
+    // falls back to the stack before both.
+    if (!stackUndo)
+        stackUndo = StackUndo{algorithmStack, {}, false};
+    stackUndo->note = undoneNote;
+}
+
+void MainWindow::settleStack()
+{
+    stackUndo.reset();
+}
+
 void MainWindow::onAddToStack()
 {
     StackEntry entry;
@@ -129,6 +66,7 @@ void MainWindow::onAddToStack()
     entry.name = item ? item->text() : QStringLiteral("Unknown");
     entry.type = currentAlgorithm;
     entry.parameters = getCurrentParameters();
+    beginStackChange(QStringLiteral("The step was not added to the stack."));
     algorithmStack.push_back(std::move(entry));
     stackChanged();
     onGenerateFromStack();
@@ -160,6 +98,7 @@ void MainWindow::updateStackUI()
 void MainWindow::onClearStack()
 {
     algorithmStack.clear();
+    settleStack();
     stackChanged();
 }
 
@@ -168,9 +107,15 @@ void MainWindow::onRemoveFromStack()
     const int r = stackList->currentRow();
     if (r < 0 || r >= static_cast<int>(algorithmStack.size()))
         return;
+    // Removing the last entry evaluates nothing: nothing can refuse it.
+    const bool evaluates = algorithmStack.size() > 1;
+    if (evaluates)
+        beginStackChange(QStringLiteral("The step was not removed from the stack."));
+    else
+        settleStack();
     algorithmStack.erase(algorithmStack.begin() + r);
     stackChanged();
-    if (!algorithmStack.empty())
+    if (evaluates)
         onGenerateFromStack();
 }
 
@@ -179,6 +124,7 @@ void MainWindow::onMoveUp()
     const int r = stackList->currentRow();
     if (r < 1 || r >= static_cast<int>(algorithmStack.size()))
         return;
+    beginStackChange(kOrderKept);
     std::swap(algorithmStack[static_cast<size_t>(r - 1)], algorithmStack[static_cast<size_t>(r)]);
     stackChanged();
     stackList->setCurrentRow(r - 1);
@@ -190,6 +136,7 @@ void MainWindow::onMoveDown()
     const int r = stackList->currentRow();
     if (r < 0 || r >= static_cast<int>(algorithmStack.size()) - 1)
         return;
+    beginStackChange(kOrderKept);
     std::swap(algorithmStack[static_cast<size_t>(r)], algorithmStack[static_cast<size_t>(r + 1)]);
     stackChanged();
     stackList->setCurrentRow(r + 1);
@@ -202,6 +149,7 @@ void MainWindow::onShuffleStack()
         return;
     std::random_device device;
     std::mt19937 generator(device());
+    beginStackChange(kOrderKept);
     std::shuffle(algorithmStack.begin(), algorithmStack.end(), generator);
     stackChanged();
     onGenerateFromStack();
@@ -224,6 +172,7 @@ void MainWindow::onRandomizeSettings()
     randomizing = false;
     if (stackSerial != serialAtStart)
         return;
+    beginStackChange(QStringLiteral("The new settings were not applied to the stack."));
     algorithmStack = std::move(drawn);
     stackChanged();
     onGenerateFromStack();
@@ -295,6 +244,7 @@ void MainWindow::onEditStackItem(QListWidgetItem* item)
     StackEntry& edited = algorithmStack[static_cast<size_t>(r)];
     if (edited.parameters.empty())
         return;
+    beginStackChange(QStringLiteral("The edit was not applied to the stack."));
     for (size_t i = 0; i < positions.size() && i < edited.parameters.size(); ++i) {
         AlgorithmParameter& p = edited.parameters[i];
         p.value = sliderValue(positions[i], p.min, p.max);
@@ -344,121 +294,46 @@ void MainWindow::onGenerateFromStack()
     } while (evaluationPending && !algorithmStack.empty());
     evaluating = false;
 
-    if (warning)
-        QMessageBox::warning(this, warning->title, warning->text);
+    if (!warning) {
+        settleStack();
+        return;
+    }
+    // The stack goes back to what it was before the change that asked for
+    // this mesh, so that it lists what the shown mesh is made of.
+    QString text = warning->text;
+    if (stackUndo) {
+        text += QLatin1Char(' ') + stackUndo->note;
+        algorithmStack = std::move(stackUndo->before);
+        if (stackUndo->patternChosen) {
+            const QSignalBlocker quiet(artPatternCombo);
+            artPatternCombo->setCurrentIndex(0);
+        }
+        settleStack();
+        stackChanged();
+    }
+    QMessageBox::warning(this, warning->title, text);
 }
 
 std::optional<meshbudget::Warning> MainWindow::evaluateStack(const std::vector<StackEntry>& stack, float morph,
                                                              Mesh& result)
 {
-    using meshbudget::tooLarge;
-    // Generates entry's mesh unless its predicted size alone is past the
-    // budget, with `held` bytes kept besides it meanwhile.
-    const auto generate = [this](const StackEntry& entry, const MeshSize& before, uint64_t held,
-                                 Mesh& out) -> std::optional<meshbudget::Warning> {
-        if (const auto predicted = meshsize::predicted(entry.type, entry.parameters)) {
-            const MeshSize joined{meshsize::saturatingAdd(before.vertices, predicted->vertices),
-                                  meshsize::saturatingAdd(before.triangles, predicted->triangles)};
-            if (!meshbudget::within(joined, held))
-                return tooLarge(joined, held, entry.name);
-        }
-        out = library.generate(entry.type, entry.parameters);
+    std::vector<stackevaluation::Entry> entries;
+    entries.reserve(stack.size());
+    for (const StackEntry& entry : stack)
+        entries.push_back({entry.type, entry.parameters});
+    stackevaluation::Hooks hooks;
+    hooks.pause = [] { QCoreApplication::processEvents(); };
+    hooks.stepBegins = [&stack](size_t i) { meshbudget::runStepFault(stack[i].name); };
+
+    const auto refused = stackevaluation::evaluate(library, entries, morph, result, hooks);
+    if (!refused)
         return std::nullopt;
-    };
-
-    for (size_t i = 0; i < stack.size(); ++i) {
-        if (i > 0)
-            QCoreApplication::processEvents();
-        const StackEntry& entry = stack[i];
-        const T t = entry.type;
-        const std::vector<AlgorithmParameter>& p = entry.parameters;
-        try {
-            meshbudget::runStepFault(entry.name);
-            if (i == 0) {
-                if (auto refused = generate(entry, {}, 0, result))
-                    return refused;
-                if (!meshbudget::within(meshsize::of(result)))
-                    return tooLarge(meshsize::of(result), 0, entry.name);
-            } else if (stackmodifiers::isModifierType(t)) {
-                const MeshSize now = meshsize::of(result);
-                const auto predicted = stackmodifiers::predictSize(now, t, p);
-                const uint64_t side = stackmodifiers::sideBytes(now, t, p);
-                if (!meshbudget::within(predicted, side))
-                    return tooLarge(predicted, side, entry.name);
-                stackmodifiers::apply(result, t, p);
-            } else if (isMergeType(t)) {
-                // Judged as the joined mesh; the part is held beside it until it is appended.
-                Mesh part;
-                const uint64_t partBytes = meshsize::meshBytes(meshsize::predicted(t, p).value_or(MeshSize{}));
-                if (auto refused = generate(entry, meshsize::of(result), partBytes, part))
-                    return refused;
-                const MeshSize joined{result.vertices.size() + part.vertices.size(),
-                                      result.triangles.size() + part.triangles.size()};
-                if (!meshbudget::within(joined, copyBytes(part)))
-                    return tooLarge(joined, copyBytes(part), entry.name);
-                if (isFitType(t)) {
-                    const float l1 = extentOf(result);
-                    if (l1 > 0.1f) {
-                        const float l2 = extentOf(part);
-                        if (l2 > 0.1f) {
-                            const float s = l1 / l2;
-                            part.transform(Vec3(0, 0, 0), Vec3(s, s, s), Vec3(0, 0, 0));
-                        }
-                        part.transform(centreOf(result) - centreOf(part), Vec3(1, 1, 1), Vec3(0, 0, 0));
-                    }
-                }
-                result.merge(part); // keeps the current mesh's name
-                result.computeNormals();
-            } else {
-                // The previous result is held until the new one replaces it.
-                Mesh part;
-                if (auto refused = generate(entry, {}, copyBytes(result), part))
-                    return refused;
-                if (!meshbudget::within(meshsize::of(part), copyBytes(result)))
-                    return tooLarge(meshsize::of(part), copyBytes(result), entry.name);
-                if (morph >= 100.0f) {
-                    result = std::move(part);
-                } else {
-                    Mesh a = std::move(result), b = std::move(part);
-                    std::optional<MeshSize> refused;
-                    matchCounts(a, b, &refused);
-                    if (refused)
-                        return tooLarge(*refused, 0, entry.name);
-                    result = morphMeshes(a, b, morph);
-                }
-            }
-        } catch (const std::exception& error) {
-            return meshbudget::failure(error, entry.name);
-        }
-        if (i == 0)
-            QCoreApplication::processEvents();
+    const QString& what = stack[refused->entry].name;
+    if (!refused->failed())
+        return meshbudget::tooLarge(refused->size, refused->sideBytes, what);
+    try {
+        std::rethrow_exception(refused->error);
+    } catch (const std::exception& error) {
+        return meshbudget::failure(error, what);
     }
-    return std::nullopt;
-}
-
-void MainWindow::matchVertexCounts(Mesh& a, Mesh& b)
-{
-    matchCounts(a, b, nullptr);
-}
-
-Mesh MainWindow::morphMeshes(const Mesh& a, const Mesh& b, float morph)
-{
-    Mesh result;
-    const float f = morph >= 100.0f ? 1.0f : (morph <= 0.0f ? 0.0f : morph / 100.0f);
-    const size_t n = std::min(a.vertices.size(), b.vertices.size());
-    result.vertices.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        const Vertex& va = a.vertices[i];
-        const Vertex& vb = b.vertices[i];
-        Vertex v;
-        v.position = va.position * (1.0f - f) + vb.position * f;
-        v.color = va.color * (1.0f - f) + vb.color * f;
-        result.vertices.push_back(v);
-    }
-    const auto limit = static_cast<uint32_t>(n);
-    for (const Triangle& t : a.triangles)
-        if (t.i0 < limit && t.i1 < limit && t.i2 < limit)
-            result.triangles.push_back(t);
-    result.computeNormals();
-    return result;
 }

@@ -82,6 +82,46 @@ float harmonicSum(size_t terms, Term term)
 
 // ---- the steps ---------------------------------------------------------------
 
+void scale(Mesh& mesh, const ParameterList& p)
+{
+    mesh.transform(Vec3(0, 0, 0), Vec3(p[0].value, p[1].value, p[2].value), Vec3(0, 0, 0));
+}
+
+void translate(Mesh& mesh, const ParameterList& p)
+{
+    mesh.transform(Vec3(p[0].value, p[1].value, p[2].value), Vec3(1, 1, 1), Vec3(0, 0, 0));
+}
+
+void rotate(Mesh& mesh, const ParameterList& p)
+{
+    mesh.transform(Vec3(0, 0, 0), Vec3(1, 1, 1), Vec3(radians(p[0].value), radians(p[1].value), radians(p[2].value)));
+}
+
+// Inflate and Shell: the same move along the normals.
+void inflate(Mesh& mesh, const ParameterList& p)
+{
+    const float d = p[0].value;
+    displaceAlongNormals(mesh, [d](const Vertex&) { return d; });
+}
+
+void subdivide(Mesh& mesh, const ParameterList& p)
+{
+    MeshGenerator::subdivide(mesh, toInt(p[0].value));
+}
+
+void displace(Mesh& mesh, const ParameterList& p)
+{
+    const float strength = p[0].value, scale = p[1].value;
+    displaceAlongNormals(mesh, [&](const Vertex& v) {
+        return std::sin(scale * v.position.x) * std::cos(scale * v.position.z) * strength;
+    });
+}
+
+void remesh(Mesh& mesh, const ParameterList&)
+{
+    refresh(mesh);
+}
+
 void noise(Mesh& mesh, const ParameterList& p)
 {
     std::mt19937 g(static_cast<uint32_t>(toInt(p[1].value)));
@@ -427,70 +467,181 @@ void rbf(Mesh& mesh, const ParameterList& p)
     });
 }
 
-struct Step {
-    size_t reads;
-    void (*run)(Mesh&, const ParameterList&);
-};
-
-Step stepOf(T type)
-{
-    switch (type) {
-    case T::ModScale:
-        return {3, [](Mesh& m, const ParameterList& p) {
-                    m.transform(Vec3(0, 0, 0), Vec3(p[0].value, p[1].value, p[2].value), Vec3(0, 0, 0));
-                }};
-    case T::ModTranslate:
-        return {3, [](Mesh& m, const ParameterList& p) {
-                    m.transform(Vec3(p[0].value, p[1].value, p[2].value), Vec3(1, 1, 1), Vec3(0, 0, 0));
-                }};
-    case T::ModRotate:
-        return {3, [](Mesh& m, const ParameterList& p) {
-                    m.transform(Vec3(0, 0, 0), Vec3(1, 1, 1),
-                                Vec3(radians(p[0].value), radians(p[1].value), radians(p[2].value)));
-                }};
-    case T::ModNoise: return {2, noise};
-    case T::ModPerlinNoise: return {2, perlinNoise};
-    case T::ModPulse: return {2, pulse};
-    case T::ModRepeatDomain: return {4, repeatDomain};
-    case T::ModSmooth: return {2, smooth};
-    case T::ModInflate:
-    case T::ModShell:
-        return {1, [](Mesh& m, const ParameterList& p) {
-                    const float d = p[0].value;
-                    displaceAlongNormals(m, [d](const Vertex&) { return d; });
-                }};
-    case T::ModSolidify: return {1, solidify};
-    case T::ModSubdivide:
-        return {1, [](Mesh& m, const ParameterList& p) { MeshGenerator::subdivide(m, toInt(p[0].value)); }};
-    case T::ModDecimate: return {1, decimate};
-    case T::ModTwistDeform: return {1, twist};
-    case T::ModBendDeform: return {1, bend};
-    case T::ModTaperDeform: return {1, taper};
-    case T::ModWaveDeform: return {2, wave};
-    case T::ModSpherify: return {1, spherify};
-    case T::ModLatticeDeform: return {2, lattice};
-    case T::ModMirror: return {1, mirror};
-    case T::ModArray: return {2, array};
-    case T::ModDisplace:
-        return {2, [](Mesh& m, const ParameterList& p) {
-                    const float strength = p[0].value, scale = p[1].value;
-                    displaceAlongNormals(m, [&](const Vertex& v) {
-                        return std::sin(scale * v.position.x) * std::cos(scale * v.position.z) * strength;
-                    });
-                }};
-    case T::ModRemesh: return {0, [](Mesh& m, const ParameterList&) { refresh(m); }};
-    case T::ModExtrude: return {1, extrude};
-    case T::ModVoxelize: return {2, voxelize};
-    case T::ModLaplacianRelax: return {2, laplacianRelax};
-    case T::ModCMAESOptimize: return {3, cmaes};
-    case T::ModNSGAIIOptimize: return {3, nsga};
-    case T::ModRBFOptimize: return {2, rbf};
-    default: return {0, nullptr};
-    }
-}
+// ---- sizes: what a step leaves, at most -------------------------------------
 
 using meshsize::saturatingAdd;
 using meshsize::saturatingMul;
+
+uint64_t countAt(const ParameterList& p, size_t k)
+{
+    return static_cast<uint64_t>(std::max(toInt(p[k].value), 0));
+}
+
+MeshSize times(const MeshSize& size, uint64_t n)
+{
+    return {saturatingMul(size.vertices, n), saturatingMul(size.triangles, n)};
+}
+
+MeshSize sameSize(const MeshSize& current, const ParameterList&)
+{
+    return current;
+}
+
+MeshSize doubled(const MeshSize& current, const ParameterList&)
+{
+    return times(current, 2);
+}
+
+MeshSize repeatedSize(const MeshSize& current, const ParameterList& p)
+{
+    // A count <= 0 gives the empty mesh, which times 0 is.
+    return times(current, saturatingMul(saturatingMul(countAt(p, 0), countAt(p, 1)), countAt(p, 2)));
+}
+
+MeshSize arraySize(const MeshSize& current, const ParameterList& p)
+{
+    if (toInt(p[0].value) <= 1)
+        return current;
+    return times(current, static_cast<uint64_t>(arrayInstances(p)));
+}
+
+// A mesh has at most three edges per triangle.
+MeshSize subdividedBy(const MeshSize& current, int passes)
+{
+    return meshsize::subdivided(current, saturatingMul(current.triangles, 3), passes);
+}
+
+MeshSize subdividedSize(const MeshSize& current, const ParameterList& p)
+{
+    return subdividedBy(current, toInt(p[0].value));
+}
+
+uint64_t voxelCells(const ParameterList& p)
+{
+    const uint64_t g = countAt(p, 0);
+    return saturatingMul(saturatingMul(g, g), g);
+}
+
+// 24 vertices and 12 triangles per filled cell.
+MeshSize voxelSize(const MeshSize&, const ParameterList& p)
+{
+    const uint64_t cells = voxelCells(p);
+    return {saturatingMul(cells, 24), saturatingMul(cells, 12)};
+}
+
+// ---- side memory: what a step holds besides the mesh it leaves --------------
+
+uint64_t inputBytes(const MeshSize& current)
+{
+    return meshsize::meshBytes(current);
+}
+
+// Moves vertices in place, or leaves fewer than it had.
+uint64_t nothingAside(const MeshSize&, const ParameterList&)
+{
+    return 0;
+}
+
+// The input stays until the new mesh is complete.
+uint64_t theInput(const MeshSize& current, const ParameterList&)
+{
+    return inputBytes(current);
+}
+
+// The untouched original and the copy being placed.
+uint64_t originalAndCopy(const MeshSize& current, const ParameterList&)
+{
+    return saturatingMul(inputBytes(current), 2);
+}
+
+// The last pass holds the most; its input is what the passes before it left.
+uint64_t subdivisionAside(const MeshSize& current, const ParameterList& p)
+{
+    const int passes = toInt(p[0].value);
+    if (passes <= 0)
+        return 0;
+    return meshsize::subdivisionSideBytes(subdividedBy(current, passes - 1));
+}
+
+// The input, and the grid at a byte per cell at most.
+uint64_t voxelAside(const MeshSize& current, const ParameterList& p)
+{
+    return saturatingAdd(inputBytes(current), voxelCells(p));
+}
+
+uint64_t smoothAside(const MeshSize& current, const ParameterList&)
+{
+    return saturatingMul(current.vertices, sizeof(Vec3));
+}
+
+// A neighbour list per vertex, two entries per triangle corner, and the moved positions.
+uint64_t relaxAside(const MeshSize& current, const ParameterList&)
+{
+    return saturatingAdd(saturatingMul(current.vertices, 68), saturatingMul(current.triangles, 48));
+}
+
+// ---- the table ---------------------------------------------------------------
+
+// One row per step, in type order: how many leading parameters it reads, how
+// it changes the mesh, the size it leaves and what it holds on the side.
+struct Step {
+    T type;
+    size_t reads;
+    void (*apply)(Mesh&, const ParameterList&);
+    MeshSize (*size)(const MeshSize& current, const ParameterList&);
+    uint64_t (*side)(const MeshSize& current, const ParameterList&);
+};
+
+constexpr Step kSteps[] = {
+    {T::ModScale, 3, scale, sameSize, nothingAside},
+    {T::ModTranslate, 3, translate, sameSize, nothingAside},
+    {T::ModRotate, 3, rotate, sameSize, nothingAside},
+    {T::ModNoise, 2, noise, sameSize, nothingAside},
+    {T::ModPerlinNoise, 2, perlinNoise, sameSize, nothingAside},
+    {T::ModPulse, 2, pulse, sameSize, nothingAside},
+    {T::ModRepeatDomain, 4, repeatDomain, repeatedSize, originalAndCopy},
+    {T::ModSmooth, 2, smooth, sameSize, smoothAside},
+    {T::ModInflate, 1, inflate, sameSize, nothingAside},
+    {T::ModSolidify, 1, solidify, doubled, theInput},
+    {T::ModSubdivide, 1, subdivide, subdividedSize, subdivisionAside},
+    {T::ModDecimate, 1, decimate, sameSize, nothingAside},
+    {T::ModTwistDeform, 1, twist, sameSize, nothingAside},
+    {T::ModBendDeform, 1, bend, sameSize, nothingAside},
+    {T::ModTaperDeform, 1, taper, sameSize, nothingAside},
+    {T::ModWaveDeform, 2, wave, sameSize, nothingAside},
+    {T::ModSpherify, 1, spherify, sameSize, nothingAside},
+    {T::ModLatticeDeform, 2, lattice, sameSize, nothingAside},
+    {T::ModMirror, 1, mirror, doubled, theInput},
+    {T::ModArray, 2, array, arraySize, originalAndCopy},
+    {T::ModShell, 1, inflate, sameSize, nothingAside},
+    {T::ModDisplace, 2, displace, sameSize, nothingAside},
+    {T::ModRemesh, 0, remesh, sameSize, nothingAside},
+    {T::ModExtrude, 1, extrude, doubled, theInput},
+    {T::ModVoxelize, 2, voxelize, voxelSize, voxelAside},
+    {T::ModLaplacianRelax, 2, laplacianRelax, sameSize, relaxAside},
+    {T::ModCMAESOptimize, 3, cmaes, sameSize, nothingAside},
+    {T::ModNSGAIIOptimize, 3, nsga, sameSize, nothingAside},
+    {T::ModRBFOptimize, 2, rbf, sameSize, nothingAside},
+};
+
+constexpr bool inTypeOrder()
+{
+    for (size_t i = 0; i < std::size(kSteps); ++i)
+        if (kSteps[i].type != T::ModScale + static_cast<int>(i))
+            return false;
+    return kSteps[std::size(kSteps) - 1].type == T::ModRBFOptimize;
+}
+static_assert(inTypeOrder(), "a row per modifier type, in type order");
+
+// The row of `type` when an entry with `params` can run it; otherwise the
+// entry only gets its normals recomputed, or is no step at all.
+const Step* runnable(T type, const ParameterList& params)
+{
+    if (!isModifierType(type))
+        return nullptr;
+    const Step& step = kSteps[type - T::ModScale];
+    return params.size() < step.reads ? nullptr : &step;
+}
 
 } // namespace
 
@@ -501,94 +652,26 @@ bool isModifierType(int type)
 
 void apply(Mesh& mesh, AlgorithmLibrary::AlgorithmType type, const std::vector<AlgorithmParameter>& params)
 {
-    const Step step = stepOf(type);
-    if (!step.run)
+    if (!isModifierType(type))
         return;
-    if (params.size() < step.reads)
-        return refresh(mesh);
-    step.run(mesh, params);
+    if (const Step* step = runnable(type, params))
+        step->apply(mesh, params);
+    else
+        refresh(mesh);
 }
 
 MeshSize predictSize(const MeshSize& current, AlgorithmLibrary::AlgorithmType type,
                      const std::vector<AlgorithmParameter>& params)
 {
-    const Step step = stepOf(type);
-    if (!step.run || params.size() < step.reads)
-        return current;
-    const auto count = [&](size_t k) { return static_cast<int64_t>(toInt(params[k].value)); };
-
-    switch (type) {
-    case T::ModRepeatDomain: {
-        const int64_t rx = count(0), ry = count(1), rz = count(2);
-        if (rx <= 0 || ry <= 0 || rz <= 0)
-            return {};
-        const uint64_t copies = saturatingMul(saturatingMul(static_cast<uint64_t>(rx), static_cast<uint64_t>(ry)),
-                                              static_cast<uint64_t>(rz));
-        return {saturatingMul(current.vertices, copies), saturatingMul(current.triangles, copies)};
-    }
-    case T::ModSolidify:
-    case T::ModMirror:
-    case T::ModExtrude:
-        return {saturatingMul(current.vertices, 2), saturatingMul(current.triangles, 2)};
-    case T::ModArray: {
-        if (count(0) <= 1)
-            return current;
-        const auto n = static_cast<uint64_t>(arrayInstances(params));
-        return {saturatingMul(current.vertices, n), saturatingMul(current.triangles, n)};
-    }
-    case T::ModSubdivide:
-        // A mesh has at most three edges per triangle.
-        return meshsize::subdivided(current, saturatingMul(current.triangles, 3), toInt(params[0].value));
-    case T::ModVoxelize: {
-        const int64_t g = std::max<int64_t>(count(0), 0);
-        const uint64_t cells = saturatingMul(saturatingMul(static_cast<uint64_t>(g), static_cast<uint64_t>(g)),
-                                             static_cast<uint64_t>(g));
-        return {saturatingMul(cells, 24), saturatingMul(cells, 12)};
-    }
-    default:
-        return current;
-    }
+    const Step* step = runnable(type, params);
+    return step ? step->size(current, params) : current;
 }
 
 uint64_t sideBytes(const MeshSize& current, AlgorithmLibrary::AlgorithmType type,
                    const std::vector<AlgorithmParameter>& params)
 {
-    const Step step = stepOf(type);
-    if (!step.run || params.size() < step.reads)
-        return 0;
-    const uint64_t input = meshsize::meshBytes(current);
-    switch (type) {
-    case T::ModRepeatDomain:
-    case T::ModArray:
-        // The untouched original and the copy being placed.
-        return saturatingMul(input, 2);
-    case T::ModSolidify:
-    case T::ModMirror:
-    case T::ModExtrude:
-        // The input stays until the new mesh is complete.
-        return input;
-    case T::ModSubdivide: {
-        // The last pass holds the most; its input is what the passes before it left.
-        const int passes = toInt(params[0].value);
-        if (passes <= 0)
-            return 0;
-        return meshsize::subdivisionSideBytes(
-            meshsize::subdivided(current, saturatingMul(current.triangles, 3), passes - 1));
-    }
-    case T::ModVoxelize: {
-        // The input, and the grid at a byte per cell at most.
-        const auto g = static_cast<uint64_t>(std::max(toInt(params[0].value), 0));
-        return saturatingAdd(input, saturatingMul(saturatingMul(g, g), g));
-    }
-    case T::ModSmooth:
-        return saturatingMul(current.vertices, sizeof(Vec3));
-    case T::ModLaplacianRelax:
-        // A neighbour list per vertex, two entries per triangle corner, and the moved positions.
-        return saturatingAdd(saturatingMul(current.vertices, 68), saturatingMul(current.triangles, 48));
-    default:
-        // The rest move vertices in place, or leave fewer than they had.
-        return 0;
-    }
+    const Step* step = runnable(type, params);
+    return step ? step->side(current, params) : 0;
 }
 
 } // namespace stackmodifiers

@@ -1,8 +1,11 @@
 // Art-pattern presets and "Reset All Settings" through the window.
 
+#include "app/MeshBudget.h"
 #include "app/WindowFixture.h"
 
 #include <QGroupBox>
+
+#include <new>
 
 namespace {
 
@@ -49,6 +52,47 @@ TEST_F(PresetsTest, LoadingAPresetReplacesTheStackWithFourRandomisedEntries)
     EXPECT_FALSE(viewportWasGivenAMesh());
     EXPECT_EQ(stackList->item(0)->text(), firstRow);
     EXPECT_EQ(stackList->count(), 4);
+}
+
+// A pattern whose evaluation fails is not loaded: the stack stays the one of
+// the mesh shown, and the same pattern can be chosen again at once.
+TEST_F(PresetsTest, APatternThatFailsToEvaluateLeavesTheStackAsItWas)
+{
+    QStringList boxes;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+            box->accept();
+        }
+    });
+    closer.start(10);
+
+    select(QStringLiteral("Cube"));
+    button(QStringLiteral("+ Add to Stack"))->click();
+    const QString row = stackList->item(0)->text();
+
+    meshbudget::stepFaultForTesting = [](const QString&) { throw std::bad_alloc(); };
+    markViewportMesh();
+    patterns()->setCurrentIndex(3);
+    meshbudget::stepFaultForTesting = nullptr;
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.back().startsWith(QStringLiteral("Mesh Too Large|")));
+    EXPECT_TRUE(boxes.back().endsWith(QStringLiteral("The previous mesh is kept. The art pattern was not loaded.")))
+        << boxes.back().toStdString();
+    EXPECT_FALSE(viewportWasGivenAMesh());
+    ASSERT_EQ(stackList->count(), 1);
+    EXPECT_EQ(stackList->item(0)->text(), row);
+    EXPECT_EQ(stackGroup()->title(), QStringLiteral("Algorithm Stack (1 item)"));
+    EXPECT_EQ(patterns()->currentIndex(), 0);
+
+    patterns()->setCurrentIndex(3);
+    EXPECT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(viewportWasGivenAMesh());
+    ASSERT_EQ(stackList->count(), 4);
+    EXPECT_TRUE(stackList->item(0)->text().startsWith(QStringLiteral("1. Klein Bottle (")));
+    EXPECT_EQ(stackGroup()->title(), QStringLiteral("Algorithm Stack (4 items)"));
+    closer.stop();
 }
 
 TEST_F(PresetsTest, ResetAllReturnsToTheStartState)

@@ -1,6 +1,7 @@
 #include "app/StackModifiers.h"
 #include "geometry/MeshGenerator.h"
 #include "support/MeshChecks.h"
+#include "support/Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -20,24 +21,16 @@ Mesh tetrahedron()
     return m;
 }
 
-// The parameter list the window would put in a new entry: every slider at
-// its start position, so the values are the truncated defaults.
-std::vector<AlgorithmParameter> windowDefaults(T type)
+const AlgorithmLibrary& catalogue()
 {
     static const AlgorithmLibrary library;
-    auto params = library.getAlgorithm(type).parameters;
-    for (AlgorithmParameter& p : params)
-        p.value = sliderValue(sliderPosition(p.value, p.min, p.max), p.min, p.max);
-    return params;
+    return library;
 }
 
-std::vector<AlgorithmParameter> with(T type, std::initializer_list<float> values)
+// The parameter list the window would put in a new entry.
+std::vector<AlgorithmParameter> windowDefaults(T type)
 {
-    auto params = windowDefaults(type);
-    size_t i = 0;
-    for (float v : values)
-        params[i++].value = v;
-    return params;
+    return testparams::windowDefaults(catalogue(), type);
 }
 
 TEST(StackModifiers, CountsAtWindowDefaults)
@@ -86,21 +79,21 @@ TEST(StackModifiers, TransformSteps)
 {
     Mesh m;
     m.vertices = {Vertex(Vec3(0, 1, 0))};
-    stackmodifiers::apply(m, T::ModRotate, with(T::ModRotate, {90, 0, 0}));
+    stackmodifiers::apply(m, T::ModRotate, testparams::withValues(catalogue(), T::ModRotate, {90, 0, 0}));
     EXPECT_VEC3_NEAR(m.vertices[0].position, Vec3(0, 0, 1), 1e-6f);
 
     Mesh s = tetrahedron();
-    stackmodifiers::apply(s, T::ModScale, with(T::ModScale, {2, 1, 0.5f}));
+    stackmodifiers::apply(s, T::ModScale, testparams::withValues(catalogue(), T::ModScale, {2, 1, 0.5f}));
     EXPECT_EQ(s.vertices[0].position, Vec3(2, 1, 0.5f));
-    stackmodifiers::apply(s, T::ModTranslate, with(T::ModTranslate, {1, -1, 0}));
+    stackmodifiers::apply(s, T::ModTranslate, testparams::withValues(catalogue(), T::ModTranslate, {1, -1, 0}));
     EXPECT_EQ(s.vertices[0].position, Vec3(3, 0, 0.5f));
 }
 
 TEST(StackModifiers, NoiseRepeatsForASeedAndPerlinDoesNot)
 {
     Mesh a = tetrahedron(), b = tetrahedron();
-    stackmodifiers::apply(a, T::ModNoise, with(T::ModNoise, {0.5f, 7}));
-    stackmodifiers::apply(b, T::ModNoise, with(T::ModNoise, {0.5f, 7}));
+    stackmodifiers::apply(a, T::ModNoise, testparams::withValues(catalogue(), T::ModNoise, {0.5f, 7}));
+    stackmodifiers::apply(b, T::ModNoise, testparams::withValues(catalogue(), T::ModNoise, {0.5f, 7}));
     for (size_t i = 0; i < a.vertices.size(); ++i)
         EXPECT_EQ(a.vertices[i].position, b.vertices[i].position);
 
@@ -109,8 +102,8 @@ TEST(StackModifiers, NoiseRepeatsForASeedAndPerlinDoesNot)
     for (int i = 0; i < 10; ++i)
         grid.vertices.emplace_back(Vec3(0.3f + 0.1f * i, 0, 0.2f));
     Mesh g1 = grid, g2 = grid;
-    stackmodifiers::apply(g1, T::ModPerlinNoise, with(T::ModPerlinNoise, {1, 2}));
-    stackmodifiers::apply(g2, T::ModPerlinNoise, with(T::ModPerlinNoise, {1, 2}));
+    stackmodifiers::apply(g1, T::ModPerlinNoise, testparams::withValues(catalogue(), T::ModPerlinNoise, {1, 2}));
+    stackmodifiers::apply(g2, T::ModPerlinNoise, testparams::withValues(catalogue(), T::ModPerlinNoise, {1, 2}));
     bool differs = false;
     for (size_t i = 0; i < grid.vertices.size(); ++i) {
         EXPECT_EQ(g1.vertices[i].position.x, grid.vertices[i].position.x);
@@ -125,7 +118,7 @@ TEST(StackModifiers, TwistOfAFlatMeshUsesRangeOne)
     Mesh m;
     m.vertices = {Vertex(Vec3(1, 0, 0)), Vertex(Vec3(2, 0, 0))};
     const float a = 0.5f;
-    stackmodifiers::apply(m, T::ModTwistDeform, with(T::ModTwistDeform, {a}));
+    stackmodifiers::apply(m, T::ModTwistDeform, testparams::withValues(catalogue(), T::ModTwistDeform, {a}));
     // every vertex turned by -a
     EXPECT_NEAR(m.vertices[0].position.x, std::cos(-a), 1e-6f);
     EXPECT_NEAR(m.vertices[0].position.z, std::sin(-a), 1e-6f);
@@ -142,7 +135,7 @@ TEST(StackModifiers, ArrayCapsAndSkips)
     for (const Case& c : cases) {
         Mesh m = tetrahedron();
         m.vertices[0].normal = Vec3(0, 0, 7); // sentinel: no refresh keeps it
-        stackmodifiers::apply(m, T::ModArray, with(T::ModArray, {c.count, 1}));
+        stackmodifiers::apply(m, T::ModArray, testparams::withValues(catalogue(), T::ModArray, {c.count, 1}));
         EXPECT_EQ(m.vertices.size(), 4 * c.instances) << c.count;
         EXPECT_EQ(m.vertices[0].normal, Vec3(0, 0, 7)) << c.count; // Array never refreshes
     }
@@ -152,23 +145,23 @@ TEST(StackModifiers, DecimateAndRepeatDomain)
 {
     Mesh unchanged = tetrahedron();
     unchanged.vertices[0].normal = Vec3(0, 0, 7);
-    stackmodifiers::apply(unchanged, T::ModDecimate, with(T::ModDecimate, {1}));
+    stackmodifiers::apply(unchanged, T::ModDecimate, testparams::withValues(catalogue(), T::ModDecimate, {1}));
     EXPECT_EQ(unchanged.vertices.size(), 4u);
     EXPECT_EQ(unchanged.vertices[0].normal, Vec3(0, 0, 7));
 
     Mesh half = tetrahedron();
-    stackmodifiers::apply(half, T::ModDecimate, with(T::ModDecimate, {0.5f}));
+    stackmodifiers::apply(half, T::ModDecimate, testparams::withValues(catalogue(), T::ModDecimate, {0.5f}));
     ASSERT_EQ(half.vertices.size(), 2u);
     EXPECT_EQ(half.vertices[1].position, Vec3(-1, 1, -1));
     EXPECT_EQ(half.triangles[0], (Triangle{0, 0, 1}));
 
     Mesh none = tetrahedron();
-    stackmodifiers::apply(none, T::ModRepeatDomain, with(T::ModRepeatDomain, {0, 3, 3, 2}));
+    stackmodifiers::apply(none, T::ModRepeatDomain, testparams::withValues(catalogue(), T::ModRepeatDomain, {0, 3, 3, 2}));
     EXPECT_TRUE(none.vertices.empty());
     EXPECT_EQ(none.name, "Mesh");
 
     Mesh two = tetrahedron();
-    stackmodifiers::apply(two, T::ModRepeatDomain, with(T::ModRepeatDomain, {2, 1, 1, 3}));
+    stackmodifiers::apply(two, T::ModRepeatDomain, testparams::withValues(catalogue(), T::ModRepeatDomain, {2, 1, 1, 3}));
     ASSERT_EQ(two.vertices.size(), 8u);
     EXPECT_EQ(two.vertices[4].position, Vec3(4, 1, 1));
     EXPECT_EQ(two.triangles[4], (Triangle{4, 5, 6}));
@@ -190,7 +183,7 @@ TEST(StackModifiers, SmoothAveragesListNeighbours)
 {
     Mesh m;
     m.vertices = {Vertex(Vec3(0, 0, 0)), Vertex(Vec3(3, 0, 0)), Vertex(Vec3(0, 0, 0))};
-    stackmodifiers::apply(m, T::ModSmooth, with(T::ModSmooth, {1, 1}));
+    stackmodifiers::apply(m, T::ModSmooth, testparams::withValues(catalogue(), T::ModSmooth, {1, 1}));
     EXPECT_EQ(m.vertices[0].position.x, 1.5f);
     EXPECT_EQ(m.vertices[1].position.x, 1.0f);
     EXPECT_EQ(m.vertices[2].position.x, 1.5f);
@@ -205,7 +198,7 @@ TEST(StackModifiers, OptimiserStepsStayFinite)
         EXPECT_TRUE(meshchecks::wellFormed(m)) << type;
     }
     Mesh m = tetrahedron();
-    stackmodifiers::apply(m, T::ModNSGAIIOptimize, with(T::ModNSGAIIOptimize, {10, 0, 5}));
+    stackmodifiers::apply(m, T::ModNSGAIIOptimize, testparams::withValues(catalogue(), T::ModNSGAIIOptimize, {10, 0, 5}));
     EXPECT_TRUE(meshchecks::wellFormed(m));
 }
 
@@ -230,7 +223,7 @@ TEST(StackModifiers, NsgaWithoutPopulationMovesByUnitWeightHarmonics)
     }
     expected.computeNormals();
 
-    stackmodifiers::apply(m, T::ModNSGAIIOptimize, with(T::ModNSGAIIOptimize, {10, 0, 5}));
+    stackmodifiers::apply(m, T::ModNSGAIIOptimize, testparams::withValues(catalogue(), T::ModNSGAIIOptimize, {10, 0, 5}));
     ASSERT_EQ(m.vertices.size(), expected.vertices.size());
     for (size_t i = 0; i < m.vertices.size(); ++i) {
         EXPECT_EQ(m.vertices[i].position, expected.vertices[i].position) << i;
@@ -241,10 +234,10 @@ TEST(StackModifiers, NsgaWithoutPopulationMovesByUnitWeightHarmonics)
 TEST(StackModifiers, PredictionSaturatesInsteadOfOverflowing)
 {
     const auto huge = stackmodifiers::predictSize({1ull << 40, 1ull << 40}, T::ModSubdivide,
-                                                  with(T::ModSubdivide, {3}));
+                                                  testparams::withValues(catalogue(), T::ModSubdivide, {3}));
     EXPECT_GE(huge.triangles, 1ull << 46);
     const auto repeat = stackmodifiers::predictSize({1ull << 62, 1ull << 62}, T::ModRepeatDomain,
-                                                    with(T::ModRepeatDomain, {10, 10, 10, 1}));
+                                                    testparams::withValues(catalogue(), T::ModRepeatDomain, {10, 10, 10, 1}));
     EXPECT_EQ(repeat.vertices, UINT64_MAX);
 }
 

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QRegularExpression>
 
+#include <functional>
 #include <new>
 #include <random>
 #include <utility>
@@ -55,7 +56,10 @@ protected:
                 seenBoxes << box->text();
                 box->accept();
             } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-                dialog->reject();
+                if (answerDialog)
+                    answerDialog(dialog);
+                else
+                    dialog->reject();
             }
         });
         closer.start(10);
@@ -76,8 +80,34 @@ protected:
         }
     }
 
+    QStringList rows() const
+    {
+        QStringList texts;
+        for (int i = 0; i < stackList->count(); ++i)
+            texts << stackList->item(i)->text();
+        return texts;
+    }
+
     QTimer closer;
     QStringList seenBoxes;
+    // How an edit dialog that opens is answered; rejected when unset.
+    std::function<void(QDialog*)> answerDialog;
+};
+
+// Moves every slider of an edit dialog to `position` and confirms it.
+void confirmAt(QDialog* dialog, int position)
+{
+    for (QSlider* slider : dialog->findChildren<QSlider*>())
+        slider->setValue(position);
+    for (QPushButton* b : dialog->findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("Ok"))
+            return b->click();
+}
+
+// Makes every guarded step throw, as a failing allocation would, while it lives.
+struct EveryStepFails {
+    EveryStepFails() { meshbudget::stepFaultForTesting = [](const QString&) { throw std::bad_alloc(); }; }
+    ~EveryStepFails() { meshbudget::stepFaultForTesting = nullptr; }
 };
 
 TEST_F(StackTest, RowsAndTitleFollowTheEntries)
@@ -322,7 +352,10 @@ TEST_F(StackTest, AStackThatWouldExhaustMemoryIsRefused)
     EXPECT_TRUE(seenBoxes.back().contains(QStringLiteral("million")));
     EXPECT_TRUE(sameMesh(viewport->mesh, before, Positions | Triangles | Name, FloatMatch::Values));
     EXPECT_EQ(window->windowTitle(), titleBefore);
-    EXPECT_EQ(stackList->count(), 3);
+    // The refused step is not kept: the list shows what the mesh is made of.
+    EXPECT_EQ(stackList->count(), 2);
+    EXPECT_TRUE(seenBoxes.back().endsWith(QStringLiteral("The previous mesh is kept. The step was not added to the stack.")))
+        << seenBoxes.back().toStdString();
     expectConsistent();
 }
 
@@ -389,12 +422,12 @@ TEST_F(StackTest, StacksPastTheBudgetAreRefusedBeforeTheirLastStepRuns)
         ASSERT_TRUE(waitUntil([this] { return !seenBoxes.isEmpty(); })) << c.refused;
         EXPECT_TRUE(seenBoxes.back().contains(QString::fromUtf8(c.refused) + QStringLiteral("\" would build")))
             << seenBoxes.back().toStdString();
-        EXPECT_TRUE(seenBoxes.back().endsWith(QStringLiteral("The previous mesh is kept.")));
+        EXPECT_TRUE(seenBoxes.back().endsWith(QStringLiteral("The previous mesh is kept. The step was not added to the stack.")));
         EXPECT_FALSE(viewportWasGivenAMesh()) << c.refused;
         viewport->mesh.name = before.name;
         EXPECT_TRUE(sameMesh(viewport->mesh, before)) << c.refused;
         EXPECT_EQ(window->windowTitle(), title);
-        EXPECT_EQ(stackList->count(), static_cast<int>(c.entries.size()));
+        EXPECT_EQ(stackList->count(), static_cast<int>(c.entries.size()) - 1);
         expectConsistent();
     }
 }
@@ -420,21 +453,184 @@ TEST_F(StackTest, AStepThatThrowsKeepsThePreviousMesh)
     add()->click();
     ASSERT_TRUE(waitUntil([this] { return !seenBoxes.isEmpty(); }));
     EXPECT_TRUE(seenBoxes.back().endsWith(QStringLiteral("Subdivide\" ran out of memory building its mesh. "
-                                                         "The previous mesh is kept.")))
+                                                         "The previous mesh is kept. The step was not added to the stack.")))
         << seenBoxes.back().toStdString();
     EXPECT_FALSE(viewportWasGivenAMesh());
     EXPECT_EQ(window->windowTitle(), title);
-    EXPECT_EQ(stackList->count(), 2);
+    EXPECT_EQ(stackList->count(), 1);
     expectConsistent();
 
     meshbudget::stepFaultForTesting = nullptr;
-    fromStack()->click();
+    add()->click();
+    EXPECT_EQ(stackList->count(), 2);
     EXPECT_TRUE(viewportWasGivenAMesh());
     Mesh subdivided = cube;
     stackmodifiers::apply(subdivided, T::ModSubdivide, testparams::windowDefaults(library, T::ModSubdivide));
     EXPECT_TRUE(sameMesh(viewport->mesh, subdivided));
     EXPECT_EQ(window->windowTitle(), countedTitle(subdivided));
     EXPECT_EQ(seenBoxes.size(), 1);
+}
+
+// A stack whose next copy is past the budget: a cube in a thousand copies
+// (24 000 vertices) that a second thousand would take to 24 million.
+TEST_F(StackTest, ARefusedAddOrEditLeavesTheStackOfTheShownMesh)
+{
+    closeDialogsAsTheyOpen();
+    push(QStringLiteral("Cube"));
+    pushAt(QStringLiteral("Repeat Domain"), 100);
+    pushAt(QStringLiteral("Repeat Domain"), 0); // one copy
+    ASSERT_TRUE(seenBoxes.isEmpty());
+    ASSERT_EQ(viewport->mesh.vertices.size(), 24'000u);
+    const Mesh shown = viewport->mesh;
+    const QStringList listed = rows();
+    const QString title = stackGroup()->title();
+
+    const struct {
+        const char* action;
+        std::function<void()> prepare; // may show another mesh
+        std::function<void()> run;
+        const char* note;
+    } cases[] = {
+        {"add",
+         [this] {
+             select(QStringLiteral("Repeat Domain"));
+             for (const ParameterRow& row : parameterRows())
+                 row.slider->setValue(100);
+         },
+         [this] { add()->click(); }, "The step was not added to the stack."},
+        {"edit", [] {},
+         [this] {
+             answerDialog = [](QDialog* dialog) { confirmAt(dialog, 100); };
+             emit stackList->itemDoubleClicked(stackList->item(2));
+             answerDialog = nullptr;
+         },
+         "The edit was not applied to the stack."},
+    };
+    for (const auto& c : cases) {
+        c.prepare();
+        seenBoxes.clear();
+        markViewportMesh();
+        c.run();
+        ASSERT_EQ(seenBoxes.size(), 1) << c.action;
+        EXPECT_TRUE(seenBoxes.back().contains(QStringLiteral("Repeat Domain\" would build"))) << c.action;
+        EXPECT_TRUE(seenBoxes.back().endsWith(QStringLiteral("The previous mesh is kept. ") + QString::fromUtf8(c.note)))
+            << seenBoxes.back().toStdString();
+        EXPECT_FALSE(viewportWasGivenAMesh()) << c.action;
+        EXPECT_EQ(rows(), listed) << c.action;
+        EXPECT_EQ(stackGroup()->title(), title) << c.action;
+        expectConsistent();
+    }
+
+    // What the list says is what is shown.
+    seenBoxes.clear();
+    fromStack()->click();
+    EXPECT_TRUE(seenBoxes.isEmpty());
+    EXPECT_TRUE(sameMesh(viewport->mesh, shown, Everything));
+}
+
+// Every action that changes the stack and evaluates it, with every step
+// failing: each is undone, and says so.
+TEST_F(StackTest, AnyChangeWhoseEvaluationFailsIsUndone)
+{
+    closeDialogsAsTheyOpen();
+    QComboBox* patterns = comboStartingWith(QStringLiteral("Generative Art"));
+    const struct {
+        const char* action;
+        std::function<void()> run;
+        const char* note;
+    } cases[] = {
+        {"add", [this] { add()->click(); }, "The step was not added to the stack."},
+        {"edit",
+         [this] {
+             answerDialog = [](QDialog* dialog) { confirmAt(dialog, 77); };
+             emit stackList->itemDoubleClicked(stackList->item(1));
+             answerDialog = nullptr;
+         },
+         "The edit was not applied to the stack."},
+        {"move up",
+         [this] {
+             stackList->setCurrentRow(2);
+             button(QStringLiteral("⬆ Up"))->click();
+         },
+         "The stack keeps its previous order."},
+        {"move down",
+         [this] {
+             stackList->setCurrentRow(0);
+             button(QStringLiteral("⬇ Down"))->click();
+         },
+         "The stack keeps its previous order."},
+        {"shuffle", [this] { button(QStringLiteral("🔀 Shuffle"))->click(); }, "The stack keeps its previous order."},
+        {"randomize", [this] { button(QStringLiteral("🎲 Randomize All Settings"))->click(); },
+         "The new settings were not applied to the stack."},
+        {"remove",
+         [this] {
+             stackList->setCurrentRow(1);
+             button(QStringLiteral("- Remove"))->click();
+         },
+         "The step was not removed from the stack."},
+        {"preset", [patterns] { patterns->setCurrentIndex(1); }, "The art pattern was not loaded."},
+    };
+    for (const auto& c : cases) {
+        button(QStringLiteral("🗑 Clear"))->click();
+        for (const char* name : {"Cube", "Twist Deform", "Mirror"})
+            push(QString::fromUtf8(name));
+        const Mesh shown = viewport->mesh;
+        select(QStringLiteral("Inflate")); // shows its own mesh; the add takes it
+        ASSERT_TRUE(seenBoxes.isEmpty()) << c.action;
+        const QStringList listed = rows();
+        const QString title = stackGroup()->title();
+
+        markViewportMesh();
+        {
+            const EveryStepFails failing;
+            c.run();
+        }
+        ASSERT_EQ(seenBoxes.size(), 1) << c.action;
+        EXPECT_TRUE(seenBoxes.back().endsWith(QStringLiteral("The previous mesh is kept. ") + QString::fromUtf8(c.note)))
+            << c.action << ": " << seenBoxes.back().toStdString();
+        EXPECT_FALSE(viewportWasGivenAMesh()) << c.action;
+        EXPECT_EQ(rows(), listed) << c.action;
+        EXPECT_EQ(stackGroup()->title(), title) << c.action;
+        EXPECT_EQ(patterns->currentIndex(), 0) << c.action; // a refused pattern can be chosen again
+        expectConsistent();
+
+        // The list still evaluates to the mesh shown.
+        fromStack()->click();
+        EXPECT_TRUE(sameMesh(viewport->mesh, shown, Everything)) << c.action;
+        seenBoxes.clear();
+    }
+}
+
+// A second change made while the first one's evaluation lets events run is
+// judged with it: when the stack they make is refused, both are undone.
+int mirrorSteps = 0;
+void failTheSecondMirror(const QString& what)
+{
+    if (what.endsWith(QStringLiteral("Mirror")) && ++mirrorSteps >= 2)
+        throw std::bad_alloc();
+}
+
+TEST_F(StackTest, AChangeMadeDuringAnEvaluationIsUndoneWithTheOneBeforeIt)
+{
+    closeDialogsAsTheyOpen();
+    push(QStringLiteral("Cube"));
+    const QStringList listed = rows();
+    const Mesh shown = viewport->mesh;
+    select(QStringLiteral("Mirror"));
+
+    mirrorSteps = 0;
+    meshbudget::stepFaultForTesting = failTheSecondMirror;
+    QTimer::singleShot(0, add(), [this] { add()->click(); }); // runs once the cube is built
+    add()->click();
+    meshbudget::stepFaultForTesting = nullptr;
+
+    ASSERT_EQ(seenBoxes.size(), 1);
+    EXPECT_TRUE(seenBoxes.back().endsWith(QStringLiteral("The step was not added to the stack.")));
+    EXPECT_EQ(mirrorSteps, 2); // the first evaluation ran on, then the stack of both failed
+    EXPECT_EQ(rows(), listed);
+    expectConsistent();
+    fromStack()->click();
+    EXPECT_TRUE(sameMesh(viewport->mesh, shown, Everything));
 }
 
 // While an evaluation lets events run, a zero-delay timer fires user actions
