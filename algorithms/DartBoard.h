@@ -7,7 +7,8 @@
 // those of testing every kept point. Once the cube fills up nearly every
 // candidate is refused, so a finer grid, a quarter of the distance wide,
 // marks the cells that lie wholly within 0.999 of the distance of a kept
-// point: a candidate in one of them is refused without a test.
+// point: a candidate in one of them is refused without a test. That keeps
+// Poisson Disk at its maximum within a frame; the cells alone take more.
 
 #include "geometry/Vec3.h"
 

@@ -83,7 +83,10 @@ void boundsOf(const std::vector<Vec3>& points, size_t k, Vec3& lo, Vec3& hi)
 // queries run side by side, each lane adding its own terms in that order, so
 // every lane's sum is the one of the literal loop, float for float. A batch
 // of queries looks only at the points that may lie within reach of one of
-// them; the others cannot pass the distance test.
+// them; the others cannot pass the distance test. At Method Param 2.0 nearly
+// every point is in reach of every sample: there the literal sum takes about
+// three frames, four lanes with the library's exp about one, eight lanes
+// with the quick exp (AVX2) half of one.
 
 // Queries per batch, as one or two vectors; on the grid, two rows of four.
 constexpr int kBatch = 8;
