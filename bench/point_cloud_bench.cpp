@@ -1,13 +1,15 @@
-// The ten meshing methods on a full 2000-point working list, and the
-// point-cloud samplers with every slider at its maximum, where the dart
-// throwing of Poisson Disk and Sphere Packing is at its slowest.
+// The ten meshing methods on a full 2000-point working list, the density
+// and metaball sums beside the literal sum, the point-cloud samplers with
+// every slider at its maximum, and their dart throwing beside the literal
+// scan.
 #include "algorithms/AlgorithmLibrary.h"
 #include "algorithms/DartBoard.h"
 #include "bench/GeneratorBench.h"
-#include "geometry/PointCloudMeshing.h"
 #include "geometry/MeshGenerator.h"
-#include "geometry/RandomDraws.h"
+#include "geometry/PointCloudMeshing.h"
 #include "geometry/SDFEngine.h"
+#include "literal/LiteralDarts.h"
+#include "literal/LiteralPointSum.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,11 +17,11 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
-#include <span>
-#include <string>
 #include <vector>
 
 namespace {
+
+using PCM = PointCloudMeshing;
 
 std::vector<Vec3> ballOfPoints(size_t n)
 {
@@ -34,69 +36,63 @@ std::vector<Vec3> ballOfPoints(size_t n)
     return points;
 }
 
-void meshPoints(benchmark::State& state)
+// Arguments: the method, at Method Param 0.5.
+void meshMethodOn2000PointBall(benchmark::State& state)
 {
     const std::vector<Vec3> points = ballOfPoints(2000);
-    const auto method = static_cast<PointCloudMeshing::MeshingMethod>(state.range(0));
+    const auto method = static_cast<PCM::MeshingMethod>(state.range(0));
     size_t triangles = 0;
     for (auto _ : state) {
-        Mesh mesh = PointCloudMeshing::pointsToMesh(points, method, 0.5f);
+        Mesh mesh = PCM::pointsToMesh(points, method, 0.5f);
         triangles = mesh.triangles.size();
         benchmark::DoNotOptimize(mesh.vertices.data());
     }
     state.counters["triangles"] = static_cast<double>(triangles);
 }
-BENCHMARK(meshPoints)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+BENCHMARK(meshMethodOn2000PointBall)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
-// The radius that method 6 (always 0.2) or method 7 (its Method Param, in
-// tenths in the benchmark's second argument) hands the density field.
-float densityRadius(const benchmark::State& state)
+// The vector code of the sums from a benchmark argument: 1 four lanes, 2 eight (AVX2).
+bool chooseFieldCode(benchmark::State& state, int64_t code)
 {
-    return state.range(0) == 6 ? 0.2f : static_cast<float>(state.range(1)) / 10.0f;
+    if (PCM::useFieldCode(static_cast<PCM::FieldCode>(code)))
+        return true;
+    state.SkipWithError("this processor lacks the vector code");
+    return false;
 }
 
-// Methods 6 and 7 through the mesher on the 2000-point ball; at Method Param
-// 2.0 (the slider's maximum) most of the 500 points summed are within reach
-// of most samples.
-void densityMethod(benchmark::State& state)
+// Arguments: method 6 or 7, Method Param in tenths (20, the slider's
+// maximum: most of the 500 points summed are within reach of most samples),
+// the vector code.
+void densityOn2000PointBall(benchmark::State& state)
 {
     const std::vector<Vec3> points = ballOfPoints(2000);
-    const auto method = static_cast<PointCloudMeshing::MeshingMethod>(state.range(0));
+    const auto method = static_cast<PCM::MeshingMethod>(state.range(0));
     const float param = static_cast<float>(state.range(1)) / 10.0f;
+    if (!chooseFieldCode(state, state.range(2)))
+        return;
     size_t triangles = 0;
     for (auto _ : state) {
-        Mesh mesh = PointCloudMeshing::pointsToMesh(points, method, param);
+        Mesh mesh = PCM::pointsToMesh(points, method, param);
         triangles = mesh.triangles.size();
         benchmark::DoNotOptimize(mesh.vertices.data());
     }
+    PCM::useFieldCode(PCM::FieldCode::Widest);
     state.counters["triangles"] = static_cast<double>(triangles);
 }
-BENCHMARK(densityMethod)->Args({6, 5})->Args({7, 5})->Args({7, 20})->Unit(benchmark::kMicrosecond);
+BENCHMARK(densityOn2000PointBall)
+    ->ArgsProduct({{6}, {5}, {1, 2}})
+    ->ArgsProduct({{7}, {5, 20}, {1, 2}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The same density field summed literally over the first 500 points for
 // every sample, through MeshGenerator::marchingCubes: the reference for
-// densityMethod (and meshPoints/6 and /7, whose Method Param is 0.5).
-void densityLiteral(benchmark::State& state)
+// densityOn2000PointBall. Arguments: method, Method Param in tenths.
+void densityLiteralSumOn2000PointBall(benchmark::State& state)
 {
     const std::vector<Vec3> points = ballOfPoints(2000);
-    const float R = densityRadius(state) * 3.0f;
-    const std::vector<Vec3> used(points.begin(), points.begin() + 500);
-    Vec3 lo = used[0], hi = used[0];
-    for (const Vec3& p : used) {
-        lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-    }
-    const SDFEngine field(
-        [&used, R](const Vec3& q) {
-            float sum = 0.0f;
-            for (const Vec3& p : used) {
-                const float d = (q - p).length();
-                if (d < R)
-                    sum += std::exp(-(d * d) / (R * R));
-            }
-            return 0.5f - sum;
-        },
-        Vec3(lo.x - R, lo.y - R, lo.z - R), Vec3(hi.x + R, hi.y + R, hi.z + R));
+    const float radius = state.range(0) == 6 ? 0.2f : static_cast<float>(state.range(1)) / 10.0f;
+    const float R = radius * 3.0f;
+    const SDFEngine field = literal::pointSumField(points, 500, R, R, literal::densityKernel, radius);
     size_t triangles = 0;
     for (auto _ : state) {
         Mesh mesh = MeshGenerator::marchingCubes(field, 24);
@@ -105,114 +101,102 @@ void densityLiteral(benchmark::State& state)
     }
     state.counters["triangles"] = static_cast<double>(triangles);
 }
-BENCHMARK(densityLiteral)->Args({6, 5})->Args({7, 5})->Args({7, 20})->Unit(benchmark::kMicrosecond);
+BENCHMARK(densityLiteralSumOn2000PointBall)->Args({6, 5})->Args({7, 5})->Args({7, 20})->Unit(benchmark::kMicrosecond);
 
-void sampleAtMaximum(benchmark::State& state)
+// Arguments: the sampler's type; every value at the top of its range (Mesh
+// Method 9, the metaballs).
+void samplerAtMaximum(benchmark::State& state)
 {
     AlgorithmLibrary library;
     const auto type = static_cast<AlgorithmLibrary::AlgorithmType>(state.range(0));
     generatorbench::runGenerator(state, library, type, generatorbench::atMaximums(library, type));
 }
-BENCHMARK(sampleAtMaximum)
+BENCHMARK(samplerAtMaximum)
     ->DenseRange(AlgorithmLibrary::PCRandomScatter, AlgorithmLibrary::PCICPAlign)
     ->Unit(benchmark::kMillisecond);
 
-// Poisson Disk's dart throwing at its sliders' maximum: 5000 points 1 apart
-// in the cube of half-side 5, up to 30 candidates per point, from one seed.
-// The board, drawing in blocks, against testing every kept point with draws
-// from the standard twister (the same floats), with the distance tests each
-// makes.
-Vec3 candidate(std::mt19937& g, float a)
+// The density sums at their worst, through the whole generator: every value
+// at the top of its range but Mesh Method, 6 or 7 (with Method Param 2.0).
+// Arguments: the sampler's type, the method, the vector code.
+void samplerAtMaximumWithDensity(benchmark::State& state)
 {
-    const float z = draws::uniformFloat(g, -a, a);
-    const float y = draws::uniformFloat(g, -a, a);
-    const float x = draws::uniformFloat(g, -a, a);
-    return Vec3(x, y, z);
+    AlgorithmLibrary library;
+    const auto type = static_cast<AlgorithmLibrary::AlgorithmType>(state.range(0));
+    std::vector<AlgorithmParameter> params = generatorbench::atMaximums(library, type);
+    params[params.size() - 2].value = static_cast<float>(state.range(1));
+    if (!chooseFieldCode(state, state.range(2)))
+        return;
+    generatorbench::runGenerator(state, library, type, params);
+    PCM::useFieldCode(PCM::FieldCode::Widest);
+}
+BENCHMARK(samplerAtMaximumWithDensity)
+    ->ArgsProduct({benchmark::CreateDenseRange(AlgorithmLibrary::PCRandomScatter, AlgorithmLibrary::PCICPAlign, 1),
+                   {6, 7},
+                   {1, 2}})
+    ->Unit(benchmark::kMillisecond);
+
+// Dart throwing at the sliders' maximum, from one seed: Poisson Disk (0:
+// 5000 points 1 apart in the cube of half-side 5, 30 candidates per point,
+// after the first point) and Sphere Packing (1: 500 spheres of radius 0.3 in
+// the same cube, 100 candidates per point).
+struct Darts {
+    float extent, d;
+    int64_t n, attempts;
+    bool first;
+};
+Darts dartsAtMaximum(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? Darts{5.0f, 1.0f, 5000, 150000, true} : Darts{5.0f, 0.6f, 500, 50000, false};
 }
 
-Vec3 candidate(draws::UniformFloats& u)
+void dartsBoardAtMaximum(benchmark::State& state)
 {
-    const float z = u();
-    const float y = u();
-    const float x = u();
-    return Vec3(x, y, z);
-}
-
-constexpr int64_t kDarts = 5000;
-constexpr float kDartDistance = 1.0f, kDartExtent = 5.0f;
-
-void poissonDiskLiteral(benchmark::State& state)
-{
-    uint64_t tests = 0;
+    const Darts s = dartsAtMaximum(state);
     size_t kept = 0;
     for (auto _ : state) {
         std::mt19937 g(11u);
-        std::vector<Vec3> points{candidate(g, kDartExtent)};
-        tests = 0;
-        for (int64_t t = 0; t < kDarts * 30 && static_cast<int64_t>(points.size()) < kDarts; ++t) {
-            const Vec3 c = candidate(g, kDartExtent);
-            bool keeps = true;
-            for (const Vec3& p : points) {
-                ++tests;
-                if ((c - p).length() < kDartDistance) {
-                    keeps = false;
-                    break;
-                }
-            }
-            if (keeps)
-                points.push_back(c);
-        }
-        kept = points.size();
-        benchmark::DoNotOptimize(points.data());
-    }
-    state.counters["tests"] = static_cast<double>(tests);
-    state.counters["points"] = static_cast<double>(kept);
-}
-BENCHMARK(poissonDiskLiteral)->Unit(benchmark::kMillisecond);
-
-void poissonDiskBoard(benchmark::State& state)
-{
-    uint64_t tests = 0;
-    size_t kept = 0;
-    for (auto _ : state) {
-        draws::UniformFloats u(11u, -kDartExtent, kDartExtent);
-        DartBoard board(kDartExtent, kDartDistance);
-        board.tryAdd(candidate(u));
-        board.throwDarts(u, kDarts, kDarts * 30);
-        tests = board.tests();
+        auto next = [&] { return literal::candidateInCube(g, s.extent); };
+        DartBoard board(s.extent, s.d);
+        if (s.first)
+            board.tryAdd(next());
+        board.throwDarts(next, s.n, s.attempts);
         kept = board.points().size();
         benchmark::DoNotOptimize(board.points().data());
     }
-    state.counters["tests"] = static_cast<double>(tests);
     state.counters["points"] = static_cast<double>(kept);
 }
-BENCHMARK(poissonDiskBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(dartsBoardAtMaximum)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Drawing the candidates alone: with the standard twister, as the literal
-// scan draws them, and (argument 1) in blocks, read in place as the board
-// takes the same floats. The floor under each.
-void poissonDiskDrawsOnly(benchmark::State& state)
+void dartsLiteralScanAtMaximum(benchmark::State& state)
 {
+    const Darts s = dartsAtMaximum(state);
+    size_t kept = 0;
     for (auto _ : state) {
+        std::mt19937 g(11u);
+        auto next = [&] { return literal::candidateInCube(g, s.extent); };
+        std::vector<Vec3> first;
+        if (s.first)
+            first.push_back(next());
+        const std::vector<Vec3> points = literal::dartScan(next, s.d, s.n, s.attempts, first);
+        kept = points.size();
+        benchmark::DoNotOptimize(points.data());
+    }
+    state.counters["points"] = static_cast<double>(kept);
+}
+BENCHMARK(dartsLiteralScanAtMaximum)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Drawing the candidates alone: the floor under both.
+void dartsCandidateDrawsAtMaximum(benchmark::State& state)
+{
+    const Darts s = dartsAtMaximum(state);
+    for (auto _ : state) {
+        std::mt19937 g(11u);
         Vec3 sum;
-        if (state.range(0) == 0) {
-            std::mt19937 g(11u);
-            for (int64_t t = 0; t <= kDarts * 30; ++t)
-                sum += candidate(g, kDartExtent);
-        } else {
-            draws::UniformFloats u(11u, -kDartExtent, kDartExtent);
-            for (int64_t t = 0; t <= kDarts * 30;) {
-                const std::span<const float> drawn = u.pending();
-                const auto whole = std::min(static_cast<int64_t>(drawn.size() / 3), kDarts * 30 + 1 - t);
-                for (int64_t k = 0; k < whole; ++k)
-                    sum += Vec3(drawn[3 * k + 2], drawn[3 * k + 1], drawn[3 * k]);
-                u.skip(3 * static_cast<size_t>(whole));
-                t += whole;
-            }
-        }
+        for (int64_t t = 0; t < s.attempts + (s.first ? 1 : 0); ++t)
+            sum += literal::candidateInCube(g, s.extent);
         benchmark::DoNotOptimize(sum);
     }
 }
-BENCHMARK(poissonDiskDrawsOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(dartsCandidateDrawsAtMaximum)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "geometry/QuickExp.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -84,7 +83,10 @@ void boundsOf(const std::vector<Vec3>& points, size_t k, Vec3& lo, Vec3& hi)
 // queries run side by side, each lane adding its own terms in that order, so
 // every lane's sum is the one of the literal loop, float for float. A batch
 // of queries looks only at the points that may lie within reach of one of
-// them; the others cannot pass the distance test.
+// them; the others cannot pass the distance test. At Method Param 2.0 nearly
+// every point is in reach of every sample: there the literal sum takes about
+// three frames, four lanes with the library's exp about one, eight lanes
+// with the quick exp (AVX2) half of one.
 
 // Queries per batch, as one or two vectors; on the grid, two rows of four.
 constexpr int kBatch = 8;
@@ -109,8 +111,8 @@ size_t appendLanes(float* const (&out)[3], size_t count, const Floats& x, const 
 // rounding must match the scalar code's lane by lane (square roots, exp).
 struct Portable {
     static constexpr int kLanes = 4;
-    using Floats = quickexp::Lanes<4>::Floats;
-    using Ints = quickexp::Lanes<4>::Ints;
+    typedef float Floats __attribute__((vector_size(16)));
+    typedef int32_t Ints __attribute__((vector_size(16)));
     static void root(Floats& v)
     {
 #if defined(__SSE2__)
@@ -131,11 +133,12 @@ struct Portable {
         return (w[0] | w[1]) != 0;
 #endif
     }
-    static void exp(const Floats& x, Floats& e, Ints& sure) { quickexp::exp(x, e, sure); }
-    static size_t append(float* const (&out)[3], size_t count, const Floats& x, const Floats& y, const Floats& z,
-                         const Ints& keep)
+    // Four lanes of the quick exp in double cost more than the library's exp.
+    static void exp(const Floats& x, Floats& e, Ints& sure)
     {
-        return appendLanes(out, count, x, y, z, keep);
+        for (int l = 0; l < kLanes; ++l)
+            e[l] = std::exp(x[l]);
+        sure = Ints{} - 1;
     }
 };
 
@@ -143,8 +146,8 @@ struct Portable {
 #define OVOLAN_WIDE_LANES 1
 struct Avx2 {
     static constexpr int kLanes = 8;
-    using Floats = quickexp::Lanes<8>::Floats;
-    using Ints = quickexp::Lanes<8>::Ints;
+    using Floats = quickexp::Lanes8::Floats;
+    using Ints = quickexp::Lanes8::Ints;
     __attribute__((target("avx"))) static void root(Floats& v) { v = _mm256_sqrt_ps(v); }
     __attribute__((target("avx"))) static bool any(const Ints& m)
     {
@@ -153,29 +156,6 @@ struct Avx2 {
     __attribute__((target("avx2,fma"))) static void exp(const Floats& x, Floats& e, Ints& sure)
     {
         quickexp::exp(x, e, sure);
-    }
-    __attribute__((target("avx2"))) static size_t append(float* const (&out)[3], size_t count, const Floats& x,
-                                                         const Floats& y, const Floats& z, const Ints& keep)
-    {
-        return appendLanes(out, count, x, y, z, keep);
-    }
-};
-
-// Eight float lanes still, but the exp's doubles in one 512-bit vector.
-struct Avx512 : Avx2 {
-    __attribute__((target("avx512f,avx2,fma"))) static void exp(const Floats& x, Floats& e, Ints& sure)
-    {
-        quickexp::expIn512(x, e, sure);
-    }
-    __attribute__((target("avx512f,avx512vl,avx2"))) static size_t append(float* const (&out)[3], size_t count,
-                                                                          const Floats& x, const Floats& y,
-                                                                          const Floats& z, const Ints& keep)
-    {
-        const auto lanes = static_cast<__mmask8>(_mm256_movemask_ps(__builtin_bit_cast(__m256, keep)));
-        _mm256_mask_compressstoreu_ps(out[0] + count, lanes, x);
-        _mm256_mask_compressstoreu_ps(out[1] + count, lanes, y);
-        _mm256_mask_compressstoreu_ps(out[2] + count, lanes, z);
-        return count + static_cast<size_t>(__builtin_popcount(lanes));
     }
 };
 #endif
@@ -295,7 +275,7 @@ size_t gatherNear(const Batch& b, float reach, PointSoup& soup, const float* (&f
             count += W;
             continue;
         }
-        count = Set::append(out, count, x, y, z, near);
+        count = appendLanes(out, count, x, y, z, near);
     }
     for (int a = 0; a < 3; ++a)
         from[a] = out[a];
@@ -383,14 +363,6 @@ __attribute__((target("avx2,fma"), flatten)) void sumAvx2(const Batch& b, float 
 {
     sumBatch<Avx2>(b, reach, kernel, soup, f);
 }
-
-template <class Kernel>
-__attribute__((target("avx512f,avx512vl,avx2,fma"), flatten)) void sumAvx512(const Batch& b, float reach,
-                                                                    const Kernel& kernel, PointSoup& soup,
-                                                                    float (&f)[kBatch])
-{
-    sumBatch<Avx512>(b, reach, kernel, soup, f);
-}
 #endif
 
 using FieldCode = PointCloudMeshing::FieldCode;
@@ -404,31 +376,19 @@ bool hasFieldCode(FieldCode code)
 #if OVOLAN_WIDE_LANES
     case FieldCode::Avx2:
         return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-    case FieldCode::Avx512:
-        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl") &&
-               __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
 #endif
     default:
         return false;
     }
 }
 
-std::atomic<FieldCode> chosenFieldCode{FieldCode::Widest};
+FieldCode chosenFieldCode = FieldCode::Widest;
 
 template <class Kernel>
 BatchSum<Kernel> batchSum()
 {
-    FieldCode code = chosenFieldCode.load();
-    if (code == FieldCode::Widest) {
-        static const FieldCode widest = hasFieldCode(FieldCode::Avx512) ? FieldCode::Avx512
-                                        : hasFieldCode(FieldCode::Avx2) ? FieldCode::Avx2
-                                                                        : FieldCode::Portable;
-        code = widest;
-    }
 #if OVOLAN_WIDE_LANES
-    if (code == FieldCode::Avx512)
-        return &sumAvx512<Kernel>;
-    if (code == FieldCode::Avx2)
+    if (chosenFieldCode == FieldCode::Avx2 || (chosenFieldCode == FieldCode::Widest && hasFieldCode(FieldCode::Avx2)))
         return &sumAvx2<Kernel>;
 #endif
     return &sumPortable<Kernel>;
@@ -543,7 +503,7 @@ bool PointCloudMeshing::useFieldCode(FieldCode code)
 {
     if (!hasFieldCode(code))
         return false;
-    chosenFieldCode.store(code);
+    chosenFieldCode = code;
     return true;
 }
 

@@ -31,9 +31,10 @@ public:
     static Mesh pointsToMesh(const std::vector<Vec3>& points, MeshingMethod method, float param);
 
     // The vector code that sums the density and metaball fields, the widest
-    // the processor has unless chosen: every one gives the same floats.
-    // Returns false, changing nothing, for one the processor lacks.
-    enum class FieldCode { Widest, Portable, Avx2, Avx512 };
+    // the processor has unless chosen (for tests and benchmarks): both give
+    // the same floats. Returns false, changing nothing, for one the
+    // processor lacks.
+    enum class FieldCode { Widest, Portable, Avx2 };
     static bool useFieldCode(FieldCode code);
 
     // Six triangles between the extreme points: a rough shell, not a closed hull.

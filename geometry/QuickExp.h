@@ -1,8 +1,9 @@
 #pragma once
 
-// e^x of four or eight floats in [-1, 0] at once, each lane either exactly
-// the float that std::exp(float) gives or marked unsure, for fields that must
-// sum the library's exp bit for bit but take millions of them.
+// e^x of eight floats in [-1, 0] at once, on processors with AVX2 and fused
+// multiply-add, each lane either exactly the float that std::exp(float)
+// gives or marked unsure, for fields that must sum the library's exp bit for
+// bit but take millions of them.
 //
 // Our value is a double within 8e-12 of e^x. The library rounds a double of
 // its own that lies within 0.002 ulp of the float result; where every double
@@ -15,24 +16,15 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
-#endif
+#define QUICKEXP_WIDE 1
 
 namespace quickexp {
 
-// Four lanes fill the vectors every x86-64 target has; eight, those of
-// targets with 256-bit vectors. Either way no operation is split lane by lane.
-template <int W>
-struct Lanes {
-    typedef float Floats __attribute__((vector_size(4 * W)));
-    typedef std::int32_t Ints __attribute__((vector_size(4 * W)));
-    typedef float Half __attribute__((vector_size(2 * W)));
-    typedef double Doubles __attribute__((vector_size(4 * W)));
-    typedef std::uint32_t Words __attribute__((vector_size(4 * W)));
-};
-// The doubles of eight floats in one 512-bit vector.
-struct Doubles512 {
-    using Doubles = double __attribute__((vector_size(64)));
-    using Words = std::uint32_t __attribute__((vector_size(64)));
+struct Lanes8 {
+    typedef float Floats __attribute__((vector_size(32)));
+    typedef std::int32_t Ints __attribute__((vector_size(32)));
+    typedef double Doubles __attribute__((vector_size(32))); // four of them
+    typedef std::uint32_t Words __attribute__((vector_size(32)));
 };
 
 namespace detail {
@@ -50,32 +42,20 @@ constexpr std::uint32_t kMid = 1u << 28, kSlack = 1u << 21;
 // Where a double's low word sits among the two words of its bits.
 constexpr int kLow = std::endian::native == std::endian::little ? 0 : 1;
 
-// r = a b + c; in one rounding where the target has it, which only tightens
-// the error bound. (Results go out by reference: a 256-bit vector returned by
-// value would pass differently with and without the wide target.)
-template <class Doubles>
-void mulAdd(const Doubles& a, const Doubles& b, const Doubles& c, Doubles& r)
-{
-    r = a * b + c;
-}
-#if defined(__x86_64__)
-__attribute__((target("avx2,fma"))) inline void mulAdd(const Lanes<8>::Doubles& a, const Lanes<8>::Doubles& b,
-                                                       const Lanes<8>::Doubles& c, Lanes<8>::Doubles& r)
+// r = a b + c in one rounding, which only tightens the error bound. (Results
+// go out by reference: a 256-bit vector returned by value would pass
+// differently with and without the wide target.)
+__attribute__((target("avx2,fma"))) inline void mulAdd(const Lanes8::Doubles& a, const Lanes8::Doubles& b,
+                                                       const Lanes8::Doubles& c, Lanes8::Doubles& r)
 {
     r = _mm256_fmadd_pd(a, b, c);
 }
-__attribute__((target("avx512f"))) inline void mulAdd(const Doubles512::Doubles& a, const Doubles512::Doubles& b,
-                                                      const Doubles512::Doubles& c, Doubles512::Doubles& r)
-{
-    r = _mm512_fmadd_pd(a, b, c);
-}
-#endif
 
 // e^x in double for x in [-1, 0]: e^x = e^-1/2 e^t with t = x + 1/2, and
 // e^t from its Taylor series to t^10 (remainder under 8e-12), in Estrin's order.
-template <class Doubles>
-void series(const Doubles& x, Doubles& v)
+__attribute__((target("avx2,fma"))) inline void series(const Lanes8::Doubles& x, Lanes8::Doubles& v)
 {
+    using Doubles = Lanes8::Doubles;
     const Doubles t = x + 0.5;
     const Doubles t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
     const double c[11] = {c0, c0, c2, c3, c4, c5, c6, c7, c8, c9, c10};
@@ -91,9 +71,11 @@ void series(const Doubles& x, Doubles& v)
 }
 
 // Lanes whose low bits lie clear of the midpoint, and whose argument is in [-1, 0].
-template <class Words, class Floats, class Ints>
-void certain(const Words& low, const Floats& x, Ints& sure)
+__attribute__((target("avx2"))) inline void certain(const Lanes8::Words& low, const Lanes8::Floats& x,
+                                                    Lanes8::Ints& sure)
 {
+    using Words = Lanes8::Words;
+    using Ints = Lanes8::Ints;
     const Words place = low & ((kMid << 1) - 1u);
     const Ints clear = (place - (kMid - kSlack)) > 2u * kSlack; // unsigned: both sides of the midpoint
     sure = clear & (x >= -1.0f) & (x <= 0.0f);
@@ -101,32 +83,15 @@ void certain(const Words& low, const Floats& x, Ints& sure)
 
 } // namespace detail
 
-// e[i] = std::exp(x[i]) wherever sure[i] is set (-1); other lanes hold a near value.
-inline void exp(const Lanes<4>::Floats& x, Lanes<4>::Floats& e, Lanes<4>::Ints& sure)
+// e[i] = std::exp(x[i]) wherever sure[i] is set (-1); other lanes hold a
+// near value. Check the processor before calling.
+__attribute__((target("avx2,fma"))) inline void exp(const Lanes8::Floats& x, Lanes8::Floats& e, Lanes8::Ints& sure)
 {
     using namespace detail;
-    using L = Lanes<4>;
+    using L = Lanes8;
     L::Doubles v0, v1;
-    series(__builtin_convertvector(__builtin_shufflevector(x, x, 0, 1), L::Doubles), v0);
-    series(__builtin_convertvector(__builtin_shufflevector(x, x, 2, 3), L::Doubles), v1);
-    const auto a = __builtin_bit_cast(L::Words, v0), b = __builtin_bit_cast(L::Words, v1);
-    certain(__builtin_shufflevector(a, b, kLow, kLow + 2, kLow + 4, kLow + 6), x, sure);
-    e = __builtin_shufflevector(__builtin_convertvector(v0, L::Half), __builtin_convertvector(v1, L::Half), 0, 1, 2, 3);
-}
-
-#if defined(__x86_64__)
-#define QUICKEXP_WIDE 1
-
-// The same for eight lanes, on processors with 256-bit vectors and fused
-// multiply-add (check before calling).
-__attribute__((target("avx2,fma"))) inline void exp(const Lanes<8>::Floats& x, Lanes<8>::Floats& e,
-                                                    Lanes<8>::Ints& sure)
-{
-    using namespace detail;
-    using L = Lanes<8>;
-    L::Doubles v0, v1;
-    series<L::Doubles>(_mm256_cvtps_pd(_mm256_castps256_ps128(x)), v0);
-    series<L::Doubles>(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)), v1);
+    series(_mm256_cvtps_pd(_mm256_castps256_ps128(x)), v0);
+    series(_mm256_cvtps_pd(_mm256_extractf128_ps(x, 1)), v1);
     // The low words of the eight doubles, in lane order.
     const __m256 words = _mm256_shuffle_ps(_mm256_castpd_ps(v0), _mm256_castpd_ps(v1), kLow ? 0xdd : 0x88);
     const __m256i place = _mm256_permute4x64_epi64(_mm256_castps_si256(words), 0xd8);
@@ -134,21 +99,6 @@ __attribute__((target("avx2,fma"))) inline void exp(const Lanes<8>::Floats& x, L
     e = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm256_cvtpd_ps(v0)), _mm256_cvtpd_ps(v1), 1);
 }
 
-// The same for eight lanes whose doubles fill one 512-bit vector, on
-// processors that have them (check before calling).
-__attribute__((target("avx512f,avx2,fma"))) inline void expIn512(const Lanes<8>::Floats& x, Lanes<8>::Floats& e,
-                                                                 Lanes<8>::Ints& sure)
-{
-    using namespace detail;
-    Doubles512::Doubles v;
-    series(__builtin_convertvector(x, Doubles512::Doubles), v);
-    const auto words = __builtin_bit_cast(Doubles512::Words, v);
-    certain(__builtin_shufflevector(words, words, kLow, kLow + 2, kLow + 4, kLow + 6, kLow + 8, kLow + 10,
-                                    kLow + 12, kLow + 14),
-            x, sure);
-    e = __builtin_convertvector(v, Lanes<8>::Floats);
-}
+} // namespace quickexp
 
 #endif
-
-} // namespace quickexp

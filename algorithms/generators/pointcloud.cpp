@@ -55,15 +55,6 @@ Vec3 drawInCube(Engine& g, float a)
     return Vec3(x, y, z);
 }
 
-// The same from floats drawn in [-a, a) already.
-Vec3 drawInCube(draws::UniformFloats& u)
-{
-    const float z = u();
-    const float y = u();
-    const float x = u();
-    return Vec3(x, y, z);
-}
-
 // The golden-angle turn of point i, in double and rounded once.
 float spiralAngle(int i)
 {
@@ -151,11 +142,11 @@ Mesh AlgorithmLibrary::generatePCPoissonDisk(const ParameterList& params)
     const int n = count(params, 0, limits::kDarts);
     const float d = params[1].value;
     const float R = params[2].value;
-    draws::UniformFloats u(freshSeed(), -R, R);
+    std::mt19937 g = freshTwister();
     DartBoard board(R, d);
-    board.tryAdd(drawInCube(u)); // the first point is always kept
+    board.tryAdd(drawInCube(g, R)); // the first point is always kept
     return sampledMesh(params, 3, [&] {
-        board.throwDarts(u, n, static_cast<int64_t>(n) * 30);
+        board.throwDarts([&] { return drawInCube(g, R); }, n, static_cast<int64_t>(n) * 30);
         return board.takePoints();
     });
 }
@@ -339,10 +330,10 @@ Mesh AlgorithmLibrary::generatePCSpherePacking(const ParameterList& params)
     const int n = count(params, 0, limits::kDarts);
     const float r = params[1].value;
     const float D = params[2].value;
-    draws::UniformFloats u(freshSeed(), -D, D);
+    std::mt19937 g = freshTwister();
     return sampledMesh(params, 3, [&] {
         DartBoard board(D, r + r);
-        board.throwDarts(u, n, static_cast<int64_t>(n) * 100);
+        board.throwDarts([&] { return drawInCube(g, D); }, n, static_cast<int64_t>(n) * 100);
         return board.takePoints();
     });
 }

@@ -1,6 +1,7 @@
 #include "geometry/PointCloudMeshing.h"
 #include "geometry/SDFEngine.h"
 #include "literal/LiteralMarchingCubes.h"
+#include "literal/LiteralPointSum.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>
@@ -296,44 +297,19 @@ TEST(PointCloudMeshing, MetaballOfOnePointSitsWhereTheFieldHalves)
     EXPECT_NEAR(hi, expected, step);
 }
 
-// The density and metaball surfaces written out literally: every one of the
-// first k points tested for every sample, in order, through the literal
-// corner-by-corner marching cubes over the widened bounds.
+// The density and metaball surfaces written out literally, through the
+// literal corner-by-corner marching cubes.
 Mesh literalPointSum(const Points& points, size_t cap, float margin, float reach, float (*kernel)(float, float),
                      float radius, int resolution)
 {
     if (points.empty())
         return Mesh();
-    const Points used(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(std::min(points.size(), cap)));
-    Vec3 lo = used[0], hi = used[0];
-    for (const Vec3& p : used) {
-        lo = Vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
-        hi = Vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
-    }
-    const SDFEngine field(
-        [used, reach, kernel, radius](const Vec3& q) {
-            float sum = 0.0f;
-            for (const Vec3& p : used) {
-                const float d = (q - p).length();
-                if (d < reach)
-                    sum += kernel(d, radius);
-            }
-            return 0.5f - sum;
-        },
-        Vec3(lo.x - margin, lo.y - margin, lo.z - margin), Vec3(hi.x + margin, hi.y + margin, hi.z + margin));
-    return testmc::literalMarchingCubes(field, resolution);
+    return testmc::literalMarchingCubes(literal::pointSumField(points, cap, margin, reach, kernel, radius),
+                                        resolution);
 }
 
-float densityKernel(float d, float radius)
-{
-    const float R = radius * 3.0f;
-    return std::exp(-(d * d) / (R * R));
-}
-
-float metaballKernel(float d, float radius)
-{
-    return radius * radius / (d * d + 0.0001f);
-}
+using literal::densityKernel;
+using literal::metaballKernel;
 
 TEST(PointCloudMeshing, ImplicitMethodsAreTheLiteralSumOverEveryPoint)
 {
@@ -395,7 +371,7 @@ TEST(PointCloudMeshing, ImplicitMethodsAreTheLiteralSumOverEveryPoint)
         PCM::FieldCode code;
         const char* name;
     } codes[] = {{PCM::FieldCode::Portable, "portable"}, {PCM::FieldCode::Avx2, "AVX2"},
-                 {PCM::FieldCode::Avx512, "AVX-512"}, {PCM::FieldCode::Widest, "widest"}};
+                 {PCM::FieldCode::Widest, "widest"}};
     for (const auto& code : codes) {
         if (!PCM::useFieldCode(code.code))
             continue;

@@ -9,24 +9,22 @@
 
 namespace {
 
-using namespace quickexp;
+#if QUICKEXP_WIDE
 
-// Runs one of the quick exps over x[0 .. W).
-template <int W>
-using QuickExp = void (*)(const typename Lanes<W>::Floats&, typename Lanes<W>::Floats&, typename Lanes<W>::Ints&);
+using quickexp::Lanes8;
+constexpr int W = 8;
 
 struct Tally {
     long sure = 0, unsure = 0, wrong = 0;
     float firstWrong = 0.0f;
 };
 
-template <int W>
-void tally(QuickExp<W> quick, const float* xs, Tally& t)
+void tally(const float* xs, Tally& t)
 {
-    typename Lanes<W>::Floats x, e;
-    typename Lanes<W>::Ints sure;
+    Lanes8::Floats x, e;
+    Lanes8::Ints sure;
     std::memcpy(&x, xs, sizeof x);
-    quick(x, e, sure);
+    quickexp::exp(x, e, sure);
     for (int l = 0; l < W; ++l) {
         if (!sure[l]) {
             ++t.unsure;
@@ -41,9 +39,10 @@ void tally(QuickExp<W> quick, const float* xs, Tally& t)
 
 // Over [-1, 0], every sure lane is the library's float and few are unsure;
 // outside it, and for NaN, none is sure.
-template <int W>
-void checkQuickExp(QuickExp<W> quick, const char* name)
+TEST(QuickExp, SureLanesAreTheLibrarysFloat)
 {
+    if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma"))
+        GTEST_SKIP() << "the quick exp needs AVX2 and FMA";
     Tally inside;
     float xs[W];
     int filled = 0;
@@ -51,40 +50,24 @@ void checkQuickExp(QuickExp<W> quick, const char* name)
     for (std::uint32_t bits = 0x80000000u; bits <= 0xbf800000u; bits += 997) {
         std::memcpy(&xs[filled], &bits, sizeof bits);
         if (++filled == W) {
-            tally<W>(quick, xs, inside);
+            tally(xs, inside);
             filled = 0;
         }
     }
     for (int l = 0; l < W; ++l)
         xs[l] = l % 2 == 0 ? -1.0f : 0.0f;
-    tally<W>(quick, xs, inside);
-    EXPECT_EQ(inside.wrong, 0) << name << ", first at " << inside.firstWrong;
-    EXPECT_LT(inside.unsure, inside.sure / 100) << name;
+    tally(xs, inside);
+    EXPECT_EQ(inside.wrong, 0) << "first at " << inside.firstWrong;
+    EXPECT_LT(inside.unsure, inside.sure / 100);
 
     Tally outside;
-    const float beyond[] = {std::nextafter(-1.0f, -2.0f), -1.5f, -88.0f, 1e-30f, 0.5f,
-                            std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(),
-                            std::numeric_limits<float>::infinity()};
-    for (int first = 0; first < 8; first += W) {
-        std::memcpy(xs, beyond + first, sizeof xs);
-        tally<W>(quick, xs, outside);
-    }
-    EXPECT_EQ(outside.sure, 0) << name;
+    const float beyond[W] = {std::nextafter(-1.0f, -2.0f), -1.5f, -88.0f, 1e-30f, 0.5f,
+                             std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity(),
+                             std::numeric_limits<float>::infinity()};
+    tally(beyond, outside);
+    EXPECT_EQ(outside.sure, 0);
 }
 
-TEST(QuickExp, SureLanesAreTheLibrarysFloatOnEveryVectorCode)
-{
-    checkQuickExp<4>([](const Lanes<4>::Floats& x, Lanes<4>::Floats& e, Lanes<4>::Ints& s) { exp(x, e, s); },
-                     "portable");
-#if QUICKEXP_WIDE
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-        checkQuickExp<8>([](const Lanes<8>::Floats& x, Lanes<8>::Floats& e, Lanes<8>::Ints& s) { exp(x, e, s); },
-                         "AVX2");
-    if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
-        checkQuickExp<8>(
-            [](const Lanes<8>::Floats& x, Lanes<8>::Floats& e, Lanes<8>::Ints& s) { expIn512(x, e, s); },
-            "AVX-512");
 #endif
-}
 
 } // namespace

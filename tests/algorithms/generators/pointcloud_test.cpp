@@ -1,7 +1,7 @@
 #include "algorithms/AlgorithmLibrary.h"
 #include "algorithms/DartBoard.h"
 #include "geometry/PointCloudMeshing.h"
-#include "geometry/RandomDraws.h"
+#include "literal/LiteralDarts.h"
 #include "support/MeshChecks.h"
 
 #include <QCoreApplication>
@@ -225,26 +225,6 @@ TEST(PointCloudGenerators, DartThrowingKeepsItsDistances)
     EXPECT_LT(crowded.size(), 10u);
 }
 
-// Dart throwing written out literally: every candidate against every kept
-// point, until n are kept.
-Points literalDarts(const Points& candidates, float d, size_t n)
-{
-    Points kept;
-    for (const Vec3& c : candidates) {
-        if (kept.size() >= n)
-            break;
-        bool keeps = true;
-        for (const Vec3& p : kept)
-            if ((c - p).length() < d) {
-                keeps = false;
-                break;
-            }
-        if (keeps)
-            kept.push_back(c);
-    }
-    return kept;
-}
-
 Points boardDarts(const Points& candidates, float extent, float d, size_t n)
 {
     DartBoard board(extent, d);
@@ -256,20 +236,13 @@ Points boardDarts(const Points& candidates, float extent, float d, size_t n)
     return board.points();
 }
 
-// The samplers' candidate stream: z, then y, then x, uniform in [-a, a),
-// after `lead` draws that are not used.
-Points candidateStream(uint32_t seed, float a, size_t count, size_t lead = 0)
+// The samplers' candidate stream from one seed.
+Points candidateStream(uint32_t seed, float a, size_t count)
 {
     std::mt19937 g(seed);
-    for (size_t i = 0; i < lead; ++i)
-        draws::uniformFloat(g, -a, a);
     Points points;
-    for (size_t i = 0; i < count; ++i) {
-        const float z = draws::uniformFloat(g, -a, a);
-        const float y = draws::uniformFloat(g, -a, a);
-        const float x = draws::uniformFloat(g, -a, a);
-        points.emplace_back(x, y, z);
-    }
+    for (size_t i = 0; i < count; ++i)
+        points.push_back(literal::candidateInCube(g, a));
     return points;
 }
 
@@ -306,12 +279,13 @@ TEST(PointCloudGenerators, DartBoardKeepsWhatTestingEveryPointKeeps)
     for (const Case& c : cases)
         for (uint32_t seed = 1; seed <= c.seeds; ++seed) {
             const Points candidates = candidateStream(seed, c.extent, c.attempts);
-            const Points literal = literalDarts(candidates, c.d, c.n);
-            EXPECT_TRUE(sameBits(boardDarts(candidates, c.extent, c.d, c.n), literal)) << c.what << ", seed " << seed;
+            const Points scanned = literal::dartScan(candidates, c.d, c.n);
+            EXPECT_TRUE(sameBits(boardDarts(candidates, c.extent, c.d, c.n), scanned)) << c.what << ", seed " << seed;
         }
 
     // Candidates on a lattice a hair inside and exactly at the spacing, over
-    // many cell borders, and a point outside the cube the board is given.
+    // many cell borders; points outside the cube the board is given, far
+    // beyond it and not finite (NaN is never too near, so always kept).
     const float d = 0.25f;
     Points lattice;
     for (int i = 0; i < 400; ++i) {
@@ -322,11 +296,15 @@ TEST(PointCloudGenerators, DartBoardKeepsWhatTestingEveryPointKeeps)
         lattice.emplace_back(x + d, y, 0.0f);
         lattice.emplace_back(x, y + d, d);
     }
-    lattice.emplace_back(3.0f, 0.0f, 0.0f);
-    lattice.emplace_back(3.0f - d, 0.0f, 0.0f);
-    const Points literal = literalDarts(lattice, d, lattice.size());
-    EXPECT_TRUE(sameBits(boardDarts(lattice, 1.0f, d, lattice.size()), literal));
-    EXPECT_GT(literal.size(), 2u);
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const Vec3& far : {Vec3(3.0f, 0.0f, 0.0f), Vec3(3.0f - d, 0.0f, 0.0f), Vec3(3.0f, 0.1f, 0.0f),
+                            Vec3(1e30f, 0.0f, 0.0f), Vec3(1e30f, 0.0f, 0.1f), Vec3(-1e30f, 1e30f, -1e30f),
+                            Vec3(inf, 0.0f, 0.0f), Vec3(inf, 0.0f, 0.0f), Vec3(-inf, inf, 0.5f),
+                            Vec3(nan, 0.0f, 0.0f), Vec3(0.0f, nan, 0.0f), Vec3(0.5f, 0.5f, 0.5f)})
+        lattice.push_back(far);
+    const Points scanned = literal::dartScan(lattice, d, lattice.size());
+    EXPECT_TRUE(sameBits(boardDarts(lattice, 1.0f, d, lattice.size()), scanned));
+    EXPECT_GT(scanned.size(), 2u);
 
     // A second point just beyond, or just within, the spacing of the first,
     // in many directions: kept exactly when testing the first would keep it.
@@ -339,45 +317,39 @@ TEST(PointCloudGenerators, DartBoardKeepsWhatTestingEveryPointKeeps)
                 const float a = 2.3999631f * static_cast<float>(i);
                 const Vec3 probe = first + Vec3(r * std::cos(a), y, r * std::sin(a)) * (spacing * factor);
                 const Points pair{first, probe};
-                ASSERT_TRUE(sameBits(boardDarts(pair, 2.0f, spacing, 2), literalDarts(pair, spacing, 2)))
+                ASSERT_TRUE(sameBits(boardDarts(pair, 2.0f, spacing, 2), literal::dartScan(pair, spacing, 2)))
                     << "spacing " << spacing << " factor " << factor << " direction " << i;
             }
 }
 
-// The samplers throw from block draws, a block's floats at a time; the
-// stream is cut where the count or the attempts run out, and a candidate
-// can span two blocks when the draws before it are not a multiple of three.
-TEST(PointCloudGenerators, ThrowingFromBlockDrawsKeepsWhatTheLiteralScanKeeps)
+// The samplers throw candidates drawn as they go, cut where the count or
+// the attempts run out.
+TEST(PointCloudGenerators, ThrowingKeepsWhatTheLiteralScanKeeps)
 {
     struct Case {
         const char* what;
         float extent, d;
         int64_t n, attempts;
-        size_t lead;
         float spread = 1.0f; // draws over this many times the board's cube
     };
     const Case cases[] = {
-        {"poisson at the sliders' maximum", 5.0f, 1.0f, 5000, 150000, 3},
-        {"count reached within a block", 1.0f, 0.3f, 40, 1500, 3},
-        {"attempts run out within a block", 2.0f, 0.2f, 5000, 1000, 3},
-        {"candidates across blocks, one draw ahead", 2.0f, 0.3f, 500, 15000, 1},
-        {"candidates across blocks, two draws ahead", 2.0f, 0.3f, 500, 15000, 2},
-        {"packing, count reached on the last attempt", 1.0f, 0.5f, 30, 3000, 0},
-        {"no attempts", 1.0f, 0.3f, 10, 0, 0},
-        {"negative count", 1.0f, 0.3f, -5, 100, 0},
-        {"candidates beyond the board's cube", 1.0f, 0.3f, 2000, 20000, 0, 1.6f},
+        {"poisson at the sliders' maximum", 5.0f, 1.0f, 5000, 150000},
+        {"count reached early", 1.0f, 0.3f, 40, 1500},
+        {"attempts run out early", 2.0f, 0.2f, 5000, 1000},
+        {"packing, count reached on the last attempt", 1.0f, 0.5f, 30, 3000},
+        {"no attempts", 1.0f, 0.3f, 10, 0},
+        {"negative count", 1.0f, 0.3f, -5, 100},
+        {"candidates beyond the board's cube", 1.0f, 0.3f, 2000, 20000, 1.6f},
     };
     for (const Case& c : cases)
         for (uint32_t seed : {5u, 0xfffffffeu}) {
             const float a = c.extent * c.spread;
-            const Points candidates = candidateStream(seed, a, static_cast<size_t>(c.attempts), c.lead);
-            const Points literal = literalDarts(candidates, c.d, static_cast<size_t>(std::max<int64_t>(c.n, 0)));
-            draws::UniformFloats u(seed, -a, a);
-            for (size_t i = 0; i < c.lead; ++i)
-                u();
+            std::mt19937 g(seed), again(seed);
+            const Points scanned =
+                literal::dartScan([&] { return literal::candidateInCube(again, a); }, c.d, c.n, c.attempts);
             DartBoard board(c.extent, c.d);
-            board.throwDarts(u, c.n, c.attempts);
-            EXPECT_TRUE(sameBits(board.points(), literal)) << c.what << ", seed " << seed;
+            board.throwDarts([&] { return literal::candidateInCube(g, a); }, c.n, c.attempts);
+            EXPECT_TRUE(sameBits(board.points(), scanned)) << c.what << ", seed " << seed;
         }
 }
 
