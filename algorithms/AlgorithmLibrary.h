@@ -31,9 +31,10 @@ public:
     // from them alone and cheaply; nothing is built (algorithms/MeshSize.h).
     using SizePrediction = std::optional<meshsize::MeshSize> (*)(const std::vector<AlgorithmParameter>&);
     // Who makes sure that a mesh's numbers are all finite: generate() reads
-    // the mesh once it is built, or the generator checks them while it writes
-    // them, in cache, and comes back empty where one is not (where reading a
-    // mesh of hundreds of megabytes again would cost a good part of its time).
+    // the mesh once it is built, or, where reading hundreds of megabytes
+    // again would cost a good part of the build, the generator checks them
+    // as it writes them, while they are in cache, and comes back empty where
+    // one is not.
     enum class NumberCheck { AfterBuilding, WhileBuilding };
 
     // One row of the catalogue (algorithms/catalogue/*.tsv).
