@@ -20,19 +20,6 @@ void AlgorithmLibrary::add(Algorithm&& algorithm)
     algorithms.insert_or_assign(key, std::move(algorithm));
 }
 
-namespace {
-
-// Builders that check their numbers themselves as they write them, while
-// they are in cache, and come back empty where one is not finite. The sponge
-// runs to hundreds of megabytes, and reading them again here would cost a
-// quarter of its time.
-bool checksItsOwnNumbers(AlgorithmLibrary::AlgorithmType type)
-{
-    return type == AlgorithmLibrary::FracMengerSponge;
-}
-
-} // namespace
-
 Mesh AlgorithmLibrary::generate(AlgorithmType type, const std::vector<AlgorithmParameter>& params)
 {
     const auto it = algorithms.find(type);
@@ -42,7 +29,7 @@ Mesh AlgorithmLibrary::generate(AlgorithmType type, const std::vector<AlgorithmP
     // Values far outside the sliders (infinite, NaN, or large enough for a
     // product to overflow) can leave numbers that are not finite; such a shape
     // can be neither drawn nor framed, so it comes back empty.
-    if (!checksItsOwnNumbers(type) && !mesh.allFinite())
+    if (it->second.numbers == NumberCheck::AfterBuilding && !mesh.allFinite())
         return Mesh();
     return mesh;
 }

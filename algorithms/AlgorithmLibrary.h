@@ -6,27 +6,46 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+namespace meshsize {
+struct MeshSize;
+}
 
 // The catalogue: every algorithm's name, defaults and ranges, and its generator.
 class AlgorithmLibrary {
 public:
     enum AlgorithmType : int32_t {
 #define OVOLAN_ALGORITHM(type, enumerator, generator) enumerator = type,
+#define OVOLAN_SIZE(enumerator, predictor)
 #include "algorithms/AlgorithmList.inc"
+#undef OVOLAN_SIZE
 #undef OVOLAN_ALGORITHM
     };
     static constexpr int kAlgorithmCount = 141;
 
     using Generator = std::function<Mesh(const std::vector<AlgorithmParameter>&)>;
+    // The exact size of the generator's mesh for params, when it follows
+    // from them alone and cheaply; nothing is built (algorithms/MeshSize.h).
+    using SizePrediction = std::optional<meshsize::MeshSize> (*)(const std::vector<AlgorithmParameter>&);
+    // Who makes sure that a mesh's numbers are all finite: generate() reads
+    // the mesh once it is built, or, where reading hundreds of megabytes
+    // again would cost a good part of the build, the generator checks them
+    // as it writes them, while they are in cache, and comes back empty where
+    // one is not.
+    enum class NumberCheck { AfterBuilding, WhileBuilding };
 
+    // One row of the catalogue (algorithms/catalogue/*.tsv).
     struct Algorithm {
         std::string name;
         std::string description;
         AlgorithmType type = PrimSphere;
         std::vector<AlgorithmParameter> parameters;
         Generator generator;
+        SizePrediction predictSize = nullptr;
+        NumberCheck numbers = NumberCheck::AfterBuilding;
     };
 
     AlgorithmLibrary();
@@ -38,10 +57,14 @@ public:
     std::vector<std::string> getAllAlgorithmNames() const;
     std::vector<AlgorithmType> getAllRegisteredTypes() const;
 
-    // Generators: each reads its parameters by position and returns a new mesh.
+    // Generators: each reads its parameters by position and returns a new
+    // mesh; some have a size prediction beside them.
 #define OVOLAN_ALGORITHM(type, enumerator, generator) \
     static Mesh generator(const std::vector<AlgorithmParameter>& params);
+#define OVOLAN_SIZE(enumerator, predictor) \
+    static std::optional<meshsize::MeshSize> predictor(const std::vector<AlgorithmParameter>& params);
 #include "algorithms/AlgorithmList.inc"
+#undef OVOLAN_SIZE
 #undef OVOLAN_ALGORITHM
     // Registered under no type.
     static Mesh generateShellGrowth(const std::vector<AlgorithmParameter>& params);

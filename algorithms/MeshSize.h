@@ -3,7 +3,8 @@
 // How large a mesh is or will be, and what the window can afford to build
 // and show. Some generators' sizes follow from their parameters alone; those
 // are predicted, so that a result far past the budget is refused before
-// anything is allocated.
+// anything is allocated. Each prediction sits beside its generator, named
+// in the generator's catalogue row; below are the counts they are made of.
 
 #include "algorithms/AlgorithmLibrary.h"
 #include "algorithms/AlgorithmParameter.h"
@@ -51,7 +52,7 @@ bool withinBudget(const MeshSize& size, uint64_t sideBytes = 0);
 
 // The exact size of the mesh that the generator of `type` gives for params,
 // when it follows from the parameters alone and cheaply; nothing is built.
-// Saturates for counts past 64 bits.
+// Saturates for counts past 64 bits. The catalogue row's prediction.
 std::optional<MeshSize> predicted(AlgorithmLibrary::AlgorithmType type, const std::vector<AlgorithmParameter>& params);
 
 // The size after `passes` passes of the kernel's subdivision of a mesh with
@@ -67,7 +68,75 @@ MeshSize subdivided(MeshSize size, uint64_t edges, int passes);
 // in a hash map instead are not counted.
 uint64_t subdivisionSideBytes(const MeshSize& size);
 
-uint64_t saturatingAdd(uint64_t a, uint64_t b);
-uint64_t saturatingMul(uint64_t a, uint64_t b);
+constexpr uint64_t saturatingAdd(uint64_t a, uint64_t b)
+{
+    return b > UINT64_MAX - a ? UINT64_MAX : a + b;
+}
+
+constexpr uint64_t saturatingMul(uint64_t a, uint64_t b)
+{
+    if (a != 0 && b > UINT64_MAX / a)
+        return UINT64_MAX;
+    return a * b;
+}
+
+// ---- what the predictions count with ----------------------------------------
+
+// The kernel's parts as its builders make them.
+constexpr MeshSize sphere(uint64_t segments, uint64_t rings)
+{
+    return {(segments + 1) * (rings + 1), 2 * segments * rings};
+}
+constexpr MeshSize cylinder(uint64_t segments)
+{
+    return {4 * segments + 6, 4 * segments};
+}
+inline constexpr MeshSize kCube = {24, 12};
+
+constexpr MeshSize times(const MeshSize& part, uint64_t copies)
+{
+    return {saturatingMul(part.vertices, copies), saturatingMul(part.triangles, copies)};
+}
+
+constexpr MeshSize plus(const MeshSize& a, const MeshSize& b)
+{
+    return {saturatingAdd(a.vertices, b.vertices), saturatingAdd(a.triangles, b.triangles)};
+}
+
+// base^exponent; 1 for an exponent of 0 or below.
+constexpr uint64_t power(uint64_t base, int exponent)
+{
+    uint64_t n = 1;
+    for (int i = 0; i < exponent && n != UINT64_MAX; ++i)
+        n = saturatingMul(n, base);
+    return n;
+}
+
+constexpr uint64_t cubed(uint64_t n)
+{
+    return saturatingMul(saturatingMul(n, n), n);
+}
+
+// A count read from a parameter, negative ones as none.
+constexpr uint64_t atLeastZero(int n)
+{
+    return n > 0 ? static_cast<uint64_t>(n) : 0;
+}
+
+// Parts of a recursion that grows `fanOut` children per part for `levels`
+// levels while its radius, shrinking by 0.7 per level, stays at least
+// `smallest` (a NaN radius never stops it).
+inline uint64_t branchingParts(float radius, int levels, int fanOut, float smallest)
+{
+    uint64_t total = 0, atDepth = 1;
+    for (int k = levels; k > 0 && !(radius < smallest); --k) {
+        total = saturatingAdd(total, atDepth);
+        if (k == 1 || fanOut <= 0 || total == UINT64_MAX)
+            break;
+        atDepth = saturatingMul(atDepth, static_cast<uint64_t>(fanOut));
+        radius = 0.7f * radius;
+    }
+    return total;
+}
 
 } // namespace meshsize

@@ -12,11 +12,12 @@ namespace {
 
 // The cell a grid coordinate truncates to, or -1 outside [0, size). Tested
 // in double before converting, since converting NaN, infinities or
-// out-of-range floats to int is undefined; (-1, 0) still truncates to 0.
+// out-of-range floats to int is undefined; (-1, 0) still truncates to 0,
+// which is a cell only when the axis has one.
 int cellOf(float g, int size)
 {
     const double d = g;
-    if (!(d > -1.0 && d < static_cast<double>(size)))
+    if (size <= 0 || !(d > -1.0 && d < static_cast<double>(size)))
         return -1;
     return static_cast<int>(g);
 }
@@ -130,7 +131,8 @@ void VoxelGenerator::fillBox(const Vec3& min, const Vec3& max)
 
 void VoxelGenerator::fillFromMesh(const Mesh& mesh, float voxelSize)
 {
-    if (mesh.vertices.empty() || voxelSize == 0.0f || std::isnan(voxelSize))
+    // A grid without cells (a side below 1) has nothing to mark.
+    if (voxels.empty() || mesh.vertices.empty() || voxelSize == 0.0f || std::isnan(voxelSize))
         return;
 
     Vec3 lo = mesh.vertices.front().position;

@@ -26,7 +26,7 @@ public:
     void fillBox(const Vec3& min, const Vec3& max);
     // Maps the mesh's bounding-box centre onto the grid centre and sets the
     // cells hit by its vertices and sampled triangle edges. Does not clear
-    // the grid; a voxel size of 0 marks nothing.
+    // the grid; a voxel size of 0, or a grid without cells, marks nothing.
     void fillFromMesh(const Mesh& mesh, float voxelSize);
     // One unwelded cube of edge voxelSize per set cell, centred on
     // (x, y, z) * voxelSize.

@@ -13,7 +13,8 @@ void AlgorithmLibrary::registerFractals()
              {"Branch Angle", 30.0f, 10.0f, 60.0f, 0.1f},
              {"Branch Count", 3.0f, 2.0f, 5.0f, 1.0f},
          },
-         &AlgorithmLibrary::generateBranchingTree});
+         &AlgorithmLibrary::generateBranchingTree,
+         &AlgorithmLibrary::sizeOfBranchingTree});
     // 57
     add({"L-System Plant", "Fractal plant generation", LSystemPlant,
          {
@@ -39,7 +40,8 @@ void AlgorithmLibrary::registerFractals()
              {"Iterations", 10000.0f, 1000.0f, 50000.0f, 0.1f},
              {"Thickness", 0.05f, 0.01f, 0.2f, 0.1f},
          },
-         &AlgorithmLibrary::generateFracFern});
+         &AlgorithmLibrary::generateFracFern,
+         &AlgorithmLibrary::sizeOfFracFern});
     // 60
     add({"Mandelbrot 2D", "2D Mandelbrot set as height field visualization", FracMandelbrot2D,
          {
@@ -62,7 +64,8 @@ void AlgorithmLibrary::registerFractals()
              {"Size", 3.0f, 1.0f, 5.0f, 0.1f},
              {"Iterations", 3.0f, 1.0f, 5.0f, 0.1f},
          },
-         &AlgorithmLibrary::generateFracMengerSponge});
+         &AlgorithmLibrary::generateFracMengerSponge,
+         &AlgorithmLibrary::sizeOfFracMengerSponge, NumberCheck::WhileBuilding});
     // 63
     add({"Julia Set 3D", "3D Julia set", FracJulia3D,
          {
@@ -88,7 +91,8 @@ void AlgorithmLibrary::registerFractals()
              {"Size", 2.0f, 1.0f, 4.0f, 0.1f},
              {"3D Mode", 0.0f, 0.0f, 1.0f, 0.1f},
          },
-         &AlgorithmLibrary::generateFracSierpinski});
+         &AlgorithmLibrary::generateFracSierpinski,
+         &AlgorithmLibrary::sizeOfFracSierpinski});
     // 66
     add({"Koch Snowflake", "Koch snowflake curve fractal", FracKochSnowflake,
          {
@@ -104,7 +108,8 @@ void AlgorithmLibrary::registerFractals()
              {"Scale", 1.0f, 0.5f, 3.0f, 0.1f},
              {"Thickness", 0.1f, 0.05f, 0.3f, 0.1f},
          },
-         &AlgorithmLibrary::generateFracDragonCurve});
+         &AlgorithmLibrary::generateFracDragonCurve,
+         &AlgorithmLibrary::sizeOfFracDragonCurve});
 }
 
 void appendFractalRecords(QList<AlgorithmMetadata>& records)

@@ -58,7 +58,8 @@ void AlgorithmLibrary::registerModifiers()
              {"Repeat Z", 3.0f, 1.0f, 10.0f, 1.0f},
              {"Spacing", 2.0f, 0.5f, 5.0f, 0.1f},
          },
-         &AlgorithmLibrary::generateModRepeatDomain});
+         &AlgorithmLibrary::generateModRepeatDomain,
+         &AlgorithmLibrary::sizeOfModRepeatDomain});
     // 101
     add({"Smooth", "Laplacian smoothing", ModSmooth,
          {
@@ -83,7 +84,8 @@ void AlgorithmLibrary::registerModifiers()
          {
              {"Iterations", 1.0f, 1.0f, 3.0f, 0.1f},
          },
-         &AlgorithmLibrary::generateModSubdivide});
+         &AlgorithmLibrary::generateModSubdivide,
+         &AlgorithmLibrary::sizeOfModSubdivide});
     // 105
     add({"Decimate", "Reduce polygon count", ModDecimate,
          {
@@ -140,7 +142,8 @@ void AlgorithmLibrary::registerModifiers()
              {"Count", 5.0f, 1.0f, 20.0f, 0.1f},
              {"Spacing", 1.0f, 0.1f, 5.0f, 0.1f},
          },
-         &AlgorithmLibrary::generateModArray});
+         &AlgorithmLibrary::generateModArray,
+         &AlgorithmLibrary::sizeOfModArray});
     // 114
     add({"Shell", "Shell/offset surface", ModShell,
          {

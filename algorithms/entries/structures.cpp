@@ -88,7 +88,8 @@ void AlgorithmLibrary::registerStructures()
              {"Cell Count", 3.0f, 1.0f, 5.0f, 0.1f},
              {"Thickness", 0.1f, 0.05f, 0.3f, 0.1f},
          },
-         &AlgorithmLibrary::generateStructDiamondLattice});
+         &AlgorithmLibrary::generateStructDiamondLattice,
+         &AlgorithmLibrary::sizeOfStructDiamondLattice});
     // 77
     add({"Pipe Network", "Branching pipe system", StructPipeNetwork,
          {
@@ -97,7 +98,8 @@ void AlgorithmLibrary::registerStructures()
              {"Radius", 0.2f, 0.1f, 0.5f, 0.1f},
              {"Levels", 3.0f, 1.0f, 5.0f, 0.1f},
          },
-         &AlgorithmLibrary::generateStructPipeNetwork});
+         &AlgorithmLibrary::generateStructPipeNetwork,
+         &AlgorithmLibrary::sizeOfStructPipeNetwork});
     // 78
     add({"Lattice", "Regular 3D lattice", StructLattice,
          {
@@ -105,7 +107,8 @@ void AlgorithmLibrary::registerStructures()
              {"Divisions", 5.0f, 2.0f, 10.0f, 0.1f},
              {"Thickness", 0.1f, 0.05f, 0.3f, 0.1f},
          },
-         &AlgorithmLibrary::generateStructLattice});
+         &AlgorithmLibrary::generateStructLattice,
+         &AlgorithmLibrary::sizeOfStructLattice});
 }
 
 void appendStructureRecords(QList<AlgorithmMetadata>& records)

@@ -1,5 +1,6 @@
 #include "algorithms/AlgorithmLibrary.h"
 
+#include "algorithms/MeshSize.h"
 #include "algorithms/conventions.h"
 #include "geometry/FractalGenerators.h"
 #include "geometry/MeshGenerator.h"
@@ -20,37 +21,14 @@
 // Menger sponge, the Sierpinski triangle and the dragon curve.
 
 using namespace conventions;
+using meshsize::MeshSize;
 
 namespace {
-
-// base^exp, or SIZE_MAX once it no longer fits: only used to size reservations.
-size_t saturatingPower(size_t base, int exp)
-{
-    size_t n = 1;
-    for (int i = 0; i < exp; ++i) {
-        if (n > SIZE_MAX / base)
-            return SIZE_MAX;
-        n *= base;
-    }
-    return n;
-}
 
 struct Tree {
     Mesh& mesh;
     float sinA, cosA;
     int children;
-
-    // Branches grow() will build: every branch of a level has the same radius.
-    size_t branches(float r, int k) const
-    {
-        if (k <= 0 || r < 0.01f)
-            return 0;
-        if (k == 1 || children <= 0)
-            return 1;
-        const size_t below = branches(0.7f * r, k - 1);
-        const auto c = static_cast<size_t>(children);
-        return below > (SIZE_MAX - 1) / c ? SIZE_MAX : 1 + c * below;
-    }
 
     // One branch from s along the unit direction d, then its children depth first.
     void grow(const Vec3& s, const Vec3& d, float r, float L, int k) const
@@ -72,6 +50,13 @@ struct Tree {
         }
     }
 };
+
+// Branches the tree of params grows: every branch of a level has the same radius.
+uint64_t treeBranches(const ParameterList& params)
+{
+    return meshsize::branchingParts(params[0].value, count(params, 2, limits::kTreeDepth),
+                                    count(params, 4, limits::kTreeBranches), 0.01f);
+}
 
 // Copies of one part moved by offsets, each with the normals that
 // Mesh::computeNormals gives it (no vertex is shared between copies). Those
@@ -221,6 +206,12 @@ struct Sponge {
     }
 };
 
+// Cubes a sponge of `levels` levels is built of: 20 per cube of the level above.
+uint64_t spongeCubes(int levels)
+{
+    return meshsize::power(20, levels);
+}
+
 void sierpinskiTriangle(Mesh& mesh, const Vec3& a, const Vec3& b, const Vec3& c, int k)
 {
     if (k <= 0) {
@@ -257,6 +248,12 @@ Mesh escapeField(int n, Sample sample)
     return mesh;
 }
 
+// Points the fern's walk of n steps keeps: its first 101 are dropped.
+size_t fernPoints(int n)
+{
+    return n > 101 ? static_cast<size_t>(n - 101) : 0;
+}
+
 Vertex coloured(const Vec3& position, const Vec3& colour)
 {
     Vertex v(position);
@@ -277,10 +274,19 @@ Mesh AlgorithmLibrary::generateBranchingTree(const ParameterList& params)
     const Tree tree{mesh, std::sin(alpha), std::cos(alpha), count(params, 4, limits::kTreeBranches)};
     // Reserved up front: appending one small part at a time would otherwise
     // reallocate the whole mesh for every branch.
-    reserveFor(mesh, tree.branches(r0, depth), MeshGenerator::createCylinder(r0, L0, 6));
+    reserveFor(mesh, treeBranches(params), MeshGenerator::createCylinder(r0, L0, 6));
     tree.grow(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), r0, L0, depth);
     mesh.computeNormals();
     return mesh;
+}
+
+// A cylinder of six sides per branch. A radius that is not finite leaves
+// numbers that are not either, and so an empty mesh: not predicted.
+std::optional<MeshSize> AlgorithmLibrary::sizeOfBranchingTree(const ParameterList& params)
+{
+    if (!std::isfinite(params[0].value))
+        return std::nullopt;
+    return meshsize::times(meshsize::cylinder(6), treeBranches(params));
 }
 
 // p0 Iterations (truncated), p1 Angle (degrees), p2 Length Scale, p3 Thickness
@@ -371,7 +377,7 @@ Mesh AlgorithmLibrary::generateFracFern(const ParameterList& params)
 
     std::mt19937 g = freshTwister();
     std::vector<Vec3> points;
-    points.reserve(n > 101 ? static_cast<size_t>(n - 101) : 0);
+    points.reserve(fernPoints(n));
     float x = 0.0f, y = 0.0f;
     for (int j = 0; j < n; ++j) {
         const float u = unitFloat(g);
@@ -401,6 +407,12 @@ Mesh AlgorithmLibrary::generateFracFern(const ParameterList& params)
         appendMoved(mesh, sphere, p);
     mesh.computeNormals();
     return mesh;
+}
+
+// A small sphere per point kept.
+std::optional<MeshSize> AlgorithmLibrary::sizeOfFracFern(const ParameterList& params)
+{
+    return meshsize::times(meshsize::sphere(4, 4), fernPoints(count(params, 1, limits::kTracePoints)));
 }
 
 // p0 Resolution (truncated), p1 Zoom, p2 Height Scale
@@ -448,13 +460,20 @@ Mesh AlgorithmLibrary::generateFracMengerSponge(const ParameterList& params)
 
     // Each cube is a moved copy with the normals the whole mesh would get.
     Mesh mesh;
-    reserveFor(mesh, saturatingPower(20, std::max(n, 0)), cube);
+    reserveFor(mesh, spongeCubes(n), cube);
     MovedCopies cubes(mesh, cube);
     const Sponge sponge{cubes};
     sponge.build(Vec3(0.0f, 0.0f, 0.0f), S, n);
+    // Its numbers are checked as the copies are written (its catalogue row
+    // says so): an empty mesh where one is not finite.
     if (!cubes.finite())
         return Mesh();
     return mesh;
+}
+
+std::optional<MeshSize> AlgorithmLibrary::sizeOfFracMengerSponge(const ParameterList& params)
+{
+    return meshsize::times(meshsize::kCube, spongeCubes(count(params, 1, limits::kSpongeLevels)));
 }
 
 // p0 C Real, p1 C Imag, p2 Resolution (truncated); p3 Iterations is not read: the field iterates 10 times
@@ -521,6 +540,22 @@ Mesh AlgorithmLibrary::generateFracSierpinski(const ParameterList& params)
     return mesh;
 }
 
+std::optional<MeshSize> AlgorithmLibrary::sizeOfFracSierpinski(const ParameterList& params)
+{
+    const int n = count(params, 0, limits::kSierpinskiLevels);
+    if (params[2].value > 0.5f) {
+        // Each pass keeps three corner triangles of every face of the
+        // tetrahedron, each with vertices of its own.
+        constexpr MeshSize kTetrahedron = {4, 4};
+        if (n <= 0)
+            return kTetrahedron;
+        const uint64_t triangles = meshsize::saturatingMul(kTetrahedron.triangles, meshsize::power(3, n));
+        return MeshSize{meshsize::saturatingMul(triangles, 3), triangles};
+    }
+    const uint64_t triangles = meshsize::power(3, n);
+    return MeshSize{meshsize::saturatingMul(triangles, 3), triangles};
+}
+
 // p0 Iterations (truncated), p1 Size, p2 Thickness
 Mesh AlgorithmLibrary::generateFracKochSnowflake(const ParameterList& params)
 {
@@ -554,6 +589,17 @@ Mesh AlgorithmLibrary::generateFracDragonCurve(const ParameterList& params)
     tube.normalise = true;
     tube.skipShort = true;
     return tube.sweep(curve);
+}
+
+// Every segment is as long as Scale: a tube ring of six vertices each,
+// unless it is so short that the sweep skips it.
+std::optional<MeshSize> AlgorithmLibrary::sizeOfFracDragonCurve(const ParameterList& params)
+{
+    const float scale = params[1].value;
+    if (!std::isfinite(scale) || std::fabs(scale) < 0.01f)
+        return std::nullopt;
+    const uint64_t rings = meshsize::power(2, count(params, 0, limits::kDragonRounds));
+    return MeshSize{meshsize::saturatingMul(rings, 6), meshsize::saturatingMul(rings - 1, 12)};
 }
 
 // Mandelbulb of power 8 by marching cubes at 32; reads no parameter.

@@ -1,5 +1,6 @@
 #include "algorithms/AlgorithmLibrary.h"
 
+#include "algorithms/MeshSize.h"
 #include "algorithms/conventions.h"
 #include "geometry/MeshGenerator.h"
 #include "geometry/Parts.h"
@@ -16,6 +17,7 @@
 using conventions::count;
 namespace limits = conventions::limits;
 using conventions::radians;
+using meshsize::MeshSize;
 
 namespace {
 
@@ -163,6 +165,13 @@ Mesh AlgorithmLibrary::generateModRepeatDomain(const ParameterList& params)
     return mesh;
 }
 
+std::optional<MeshSize> AlgorithmLibrary::sizeOfModRepeatDomain(const ParameterList& params)
+{
+    auto side = [&params](size_t k) { return meshsize::atLeastZero(count(params, k, limits::kBlockSide)); };
+    const uint64_t copies = meshsize::saturatingMul(meshsize::saturatingMul(side(0), side(1)), side(2));
+    return meshsize::times(meshsize::sphere(16, 8), copies);
+}
+
 // ---- smoothing and offsets ------------------------------------------------------
 
 // Sphere smoothed along its vertex order (not its edges): p0 Iterations (truncated), p1 Factor.
@@ -219,6 +228,12 @@ Mesh AlgorithmLibrary::generateModSubdivide(const ParameterList& params)
     for (int i = 0; i < iterations; ++i)
         MeshGenerator::subdivide(mesh, 1);
     return mesh;
+}
+
+std::optional<MeshSize> AlgorithmLibrary::sizeOfModSubdivide(const ParameterList& params)
+{
+    constexpr uint64_t kCubeEdges = 30; // each face's two triangles share a diagonal
+    return meshsize::subdivided(meshsize::kCube, kCubeEdges, count(params, 0, limits::kSubdivisions));
 }
 
 // Every step-th vertex of a sphere as a point set, step = int(1 / p0 Ratio).
@@ -365,6 +380,11 @@ Mesh AlgorithmLibrary::generateModArray(const ParameterList& params)
     for (int i = 0; i < n; ++i)
         appendMovedWithFreshNormals(mesh, part, Vec3(static_cast<float>(i) * spacing, 0.0f, 0.0f));
     return mesh;
+}
+
+std::optional<MeshSize> AlgorithmLibrary::sizeOfModArray(const ParameterList& params)
+{
+    return meshsize::times(meshsize::sphere(8, 8), meshsize::atLeastZero(count(params, 0, limits::kSegments)));
 }
 
 // Unit sphere with a smaller one inside, same winding: p0 Thickness.

@@ -1,5 +1,6 @@
 #include "algorithms/AlgorithmLibrary.h"
 
+#include "algorithms/MeshSize.h"
 #include "algorithms/conventions.h"
 #include "geometry/MeshGenerator.h"
 
@@ -14,6 +15,7 @@
 // cells, the gear and the bolt body, which build their own faces.
 
 using namespace conventions;
+using meshsize::MeshSize;
 
 namespace {
 
@@ -45,6 +47,9 @@ struct PipeNetwork {
     Mesh& mesh;
     int branches;
 
+    // A cylinder of 8 sides and a sphere of 8 x 6, as grow() builds them.
+    static constexpr MeshSize kPipe = meshsize::plus(meshsize::cylinder(8), meshsize::sphere(8, 6));
+
     void grow(const Vec3& a, const Vec3& d, float length, float r, int level) const
     {
         if (level <= 0 || r < 0.02f)
@@ -63,24 +68,12 @@ struct PipeNetwork {
         }
     }
 
-    // Pipes the recursion will make: branches^depth at every depth that the
-    // level and the shrinking radius still allow; 0 when it would not fit.
-    static size_t count(int branches, float r, int levels)
+    // Pipes the network of params makes: p0 branches at every depth that
+    // p3 levels and the shrinking p2 radius still allow.
+    static uint64_t pipes(const ParameterList& params)
     {
-        size_t total = 0;
-        size_t atDepth = 1;
-        for (int k = levels; k > 0 && !(r < 0.02f); --k) {
-            if (total > SIZE_MAX - atDepth)
-                return 0;
-            total += atDepth;
-            if (k == 1 || branches <= 0)
-                break;
-            if (atDepth > SIZE_MAX / static_cast<size_t>(branches))
-                return 0;
-            atDepth *= static_cast<size_t>(branches);
-            r = 0.7f * r;
-        }
-        return total;
+        return meshsize::branchingParts(params[2].value, count(params, 3, limits::kPipeLevels),
+                                        count(params, 0, limits::kPipeBranches), 0.02f);
     }
 };
 
@@ -396,6 +389,14 @@ Mesh AlgorithmLibrary::generateStructDiamondLattice(const ParameterList& params)
     return mesh;
 }
 
+// Four bonds per cell, each a strut and an atom.
+std::optional<MeshSize> AlgorithmLibrary::sizeOfStructDiamondLattice(const ParameterList& params)
+{
+    const uint64_t cells = meshsize::cubed(meshsize::atLeastZero(count(params, 1, limits::kBlockSide)));
+    const MeshSize bond = meshsize::plus(meshsize::cylinder(6), meshsize::sphere(8, 6));
+    return meshsize::times(bond, meshsize::saturatingMul(4, cells));
+}
+
 // Pipes branching from a rising trunk, depth first: p0 branches, p1 length, p2 radius, p3 levels (counts truncated).
 Mesh AlgorithmLibrary::generateStructPipeNetwork(const ParameterList& params)
 {
@@ -407,16 +408,23 @@ Mesh AlgorithmLibrary::generateStructPipeNetwork(const ParameterList& params)
     Mesh mesh;
     // At the largest counts the network holds tens of thousands of pipes:
     // reserving them all keeps the peak at the mesh's own size.
-    const size_t pipes = PipeNetwork::count(B, r, K);
-    const size_t pipeVertices = 38 + 63; // cylinder of 8 sides, joint sphere of 8 x 6
-    const size_t pipeTriangles = 32 + 96;
-    if (pipes > 0 && pipes <= UINT32_MAX / pipeVertices) {
-        mesh.vertices.reserve(pipes * pipeVertices);
-        mesh.triangles.reserve(pipes * pipeTriangles);
+    const MeshSize size = meshsize::times(PipeNetwork::kPipe, PipeNetwork::pipes(params));
+    if (size.vertices > 0 && size.vertices <= UINT32_MAX) {
+        mesh.vertices.reserve(size.vertices);
+        mesh.triangles.reserve(size.triangles);
     }
     PipeNetwork{mesh, B}.grow(Vec3(0.0f, 0.0f, 0.0f), Vec3(0.0f, 0.0f, 1.0f), length, r, K);
     mesh.computeNormals();
     return mesh;
+}
+
+// A radius that is not finite leaves numbers that are not either, and so an
+// empty mesh: not predicted.
+std::optional<MeshSize> AlgorithmLibrary::sizeOfStructPipeNetwork(const ParameterList& params)
+{
+    if (!std::isfinite(params[2].value))
+        return std::nullopt;
+    return meshsize::times(PipeNetwork::kPipe, PipeNetwork::pipes(params));
 }
 
 // Cubic lattice with face-diagonal bracing and node spheres: p0 size, p1 divisions (truncated, at least 1); p2 unused.
@@ -473,4 +481,21 @@ Mesh AlgorithmLibrary::generateStructLattice(const ParameterList& params)
     }
     mesh.computeNormals();
     return mesh;
+}
+
+// A sphere per node and a strut per edge and face diagonal.
+std::optional<MeshSize> AlgorithmLibrary::sizeOfStructLattice(const ParameterList& params)
+{
+    const int n = std::max(count(params, 1, limits::kBlockSide), 1);
+    // Struts shorter than a thousandth are left out; far above that, none is.
+    const float cell = params[0].value / static_cast<float>(n);
+    if (!(std::fabs(cell) >= 0.01f) || !std::isfinite(cell))
+        return std::nullopt;
+    using meshsize::cubed, meshsize::saturatingMul;
+    const auto u = static_cast<uint64_t>(n);
+    const uint64_t nodes = cubed(u + 1);
+    const uint64_t axial = saturatingMul(saturatingMul(3, u), saturatingMul(u + 1, u + 1));
+    const uint64_t diagonal = saturatingMul(6, cubed(u));
+    return meshsize::plus(meshsize::times(meshsize::sphere(6, 4), nodes),
+                          meshsize::times(meshsize::cylinder(6), meshsize::saturatingAdd(axial, diagonal)));
 }

@@ -22,8 +22,9 @@ namespace limits = conventions::limits;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-// Ten times the slider's maximum is added per parameter.
-const float kWild[] = {kNaN, kInf, -kInf, 1e30f, -1e30f, -1.0f, 0.0f};
+// Ten times the slider's maximum is added per parameter. The fractions and
+// negatives give counts and grids of less than one cell.
+const float kWild[] = {kNaN, kInf, -kInf, 1e30f, -1e30f, -1.0f, 0.0f, 0.5f, 0.99f, -0.5f, -32.0f, -256.0f};
 
 // Well above what any saturated count builds, far below what a runaway reaches.
 constexpr size_t kMostVertices = 4'000'000;
@@ -111,6 +112,21 @@ const Pair kPairs[] = {
     {T::PCHaltonSequence, 1, kInf, 2, kInf},
 };
 
+// A count of less than one cell with each scale that decides where the
+// points land: a point that falls just short of the first cell was once
+// written into a grid that has none.
+struct Crossing {
+    T type;
+    size_t a;
+    std::vector<float> as;
+    size_t b;
+    std::vector<float> bs;
+};
+
+const Crossing kCrossings[] = {
+    {T::ModVoxelize, 0, {0.5f, 0.99f, 0.0f, -0.5f, -32.0f, -256.0f, kNaN}, 1, {1.37f, 2.0f, 10.0f}},
+};
+
 class GeneratorFuzz : public ::testing::TestWithParam<int> {};
 
 TEST_P(GeneratorFuzz, WildValuesGiveBoundedWellFormedMeshes)
@@ -136,6 +152,17 @@ TEST_P(GeneratorFuzz, WildValuesGiveBoundedWellFormedMeshes)
         params[pair.a].value = pair.va;
         params[pair.b].value = pair.vb;
         expectBoundedAndWellFormed(library, type, params);
+    }
+    for (const Crossing& crossing : kCrossings) {
+        if (crossing.type != type)
+            continue;
+        for (float va : crossing.as)
+            for (float vb : crossing.bs) {
+                auto params = defaults;
+                params[crossing.a].value = va;
+                params[crossing.b].value = vb;
+                expectBoundedAndWellFormed(library, type, params);
+            }
     }
 }
 

@@ -143,6 +143,9 @@ TEST(MeshSizePrediction, LeavesAloneWhatOnlyBuildingWouldTell)
     // Surfaces whose size depends on the field they mesh.
     EXPECT_FALSE(meshsize::predicted(T::FracMandelbrot3D, windowDefaults(library, T::FracMandelbrot3D)));
     EXPECT_FALSE(meshsize::predicted(T::PrimSphere, windowDefaults(library, T::PrimSphere)));
+    // A type the catalogue has no row for.
+    EXPECT_FALSE(meshsize::predicted(static_cast<T>(AlgorithmLibrary::kAlgorithmCount), {}));
+    EXPECT_FALSE(meshsize::predicted(static_cast<T>(-1), {}));
 }
 
 // The prediction takes no catalogue and builds nothing: the sponge at the

@@ -182,6 +182,24 @@ TEST(VoxelGenerator, DegenerateInputMarksNothingItCannotPlace)
     EXPECT_TRUE(setCells(far, 20, 5, 5).empty());
 }
 
+// A point just short of the first cell truncates to 0, which is a cell only
+// where the axis has one: a grid with a side of 0 once had cell 0 written.
+TEST(VoxelGenerator, AGridWithoutCellsMarksNothing)
+{
+    // Grid x of -0.3 and 0.3 on every axis: the first truncates to 0 from below.
+    const Mesh pair = pointsMesh({{-0.4f, -0.4f, -0.4f}, {0.2f, 0.2f, 0.2f}}, {{0, 1, 1}});
+    const Cell sizes[] = {{0, 0, 0}, {0, 1, 1}, {1, 0, 1}, {1, 1, 0}, {-3, 4, 4}, {-256, -256, -256}};
+    for (const Cell& size : sizes) {
+        VoxelGenerator grid(size[0], size[1], size[2]);
+        grid.fillFromMesh(pair, 1.0f);
+        EXPECT_TRUE(grid.generateMesh(1.0f).vertices.empty()) << size[0] << " x " << size[1] << " x " << size[2];
+    }
+    // One cell per side: the same points land in it.
+    VoxelGenerator one(1, 1, 1);
+    one.fillFromMesh(pair, 1.0f);
+    EXPECT_EQ(setCells(one, 1, 1, 1), (std::set<Cell>{{0, 0, 0}}));
+}
+
 TEST(VoxelGenerator, GenerateMesh)
 {
     VoxelGenerator none(3, 3, 3);
