@@ -114,20 +114,13 @@ void BM_SubdivideGrid(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(base.triangles.size()));
 }
-BENCHMARK(BM_SubdivideGrid<MeshGenerator::subdivide>)
-    ->Name("BM_SubdivideGrid")
-    ->Args({700, 1})
-    ->Args({40, 3})
-    ->Args({100, 3})
-    ->Args({250, 3})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SubdivideGrid<hashmap::subdivide>)
-    ->Name("BM_SubdivideGridByHashMap")
-    ->Args({700, 1})
-    ->Args({40, 3})
-    ->Args({100, 3})
-    ->Args({250, 3})
-    ->Unit(benchmark::kMillisecond);
+// One pass at the largest grid, three from each of the smaller.
+void subdivideSettings(benchmark::internal::Benchmark* b)
+{
+    b->Args({700, 1})->Args({40, 3})->Args({100, 3})->Args({250, 3})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_SubdivideGrid<MeshGenerator::subdivide>)->Name("BM_SubdivideGrid")->Apply(subdivideSettings);
+BENCHMARK(BM_SubdivideGrid<hashmap::subdivide>)->Name("BM_SubdivideGridByHashMap")->Apply(subdivideSettings);
 BENCHMARK(BM_SubdivideGrid<literal::subdivide>)
     ->Name("BM_SubdivideGridByOrderedMap")
     ->Args({700, 1})
