@@ -1,9 +1,11 @@
 // A writer should cost little more than its bytes: each format is timed
 // against writing its finished content to the same file once, through the
-// same file path (temporary file, then rename).
+// same file path (temporary file, then rename), and OBJ, STL and PLY against
+// the plain string-stream writers the tests hold them to.
 #include "export/MeshExporter.h"
 #include "export/WriteFile.h"
 #include "geometry/GridTriangles.h"
+#include "tests/export/LiteralWriters.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,7 +73,8 @@ std::string scratchPath(const char* ext)
     return (std::filesystem::temp_directory_path() / ("ovolan-export-bench." + std::string(ext))).string();
 }
 
-void BM_Export(benchmark::State& state, Writer write, const char* ext, MeshSource source = &millionTriangles)
+void BM_SaveMillionTriangles(benchmark::State& state, Writer write, const char* ext,
+                             MeshSource source = &millionTriangles)
 {
     const Mesh& mesh = source();
     const std::string path = scratchPath(ext);
@@ -83,8 +86,8 @@ void BM_Export(benchmark::State& state, Writer write, const char* ext, MeshSourc
 }
 
 // The floor: the same bytes, already formatted, written with one call.
-void BM_WriteBytesOnce(benchmark::State& state, Writer write, const char* ext,
-                       MeshSource source = &millionTriangles)
+void BM_SaveFinishedBytes(benchmark::State& state, Writer write, const char* ext,
+                          MeshSource source = &millionTriangles)
 {
     const std::string path = scratchPath(ext);
     write(path, source());
@@ -100,17 +103,54 @@ void BM_WriteBytesOnce(benchmark::State& state, Writer write, const char* ext,
     std::filesystem::remove(path);
 }
 
-BENCHMARK_CAPTURE(BM_Export, OBJ, &MeshExporter::exportOBJ, "obj")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WriteBytesOnce, OBJ, &MeshExporter::exportOBJ, "obj")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export, STL, &MeshExporter::exportSTL, "stl")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WriteBytesOnce, STL, &MeshExporter::exportSTL, "stl")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export, PLY, &MeshExporter::exportPLY, "ply")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WriteBytesOnce, PLY, &MeshExporter::exportPLY, "ply")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export, OBJVaried, &MeshExporter::exportOBJ, "obj", &millionVariedTriangles)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WriteBytesOnce, OBJVaried, &MeshExporter::exportOBJ, "obj", &millionVariedTriangles)
+// The reference: the file put together in a string stream, then written.
+using LiteralWriter = std::string (*)(const Mesh&);
+
+void BM_SaveByLiteralWriter(benchmark::State& state, LiteralWriter literal, const char* ext,
+                            MeshSource source = &millionTriangles)
+{
+    const Mesh& mesh = source();
+    const std::string path = scratchPath(ext);
+    for (auto _ : state) {
+        const std::string bytes = literal(mesh);
+        if (!writeFile(path, [&](OutputBuffer& out) { out << bytes; }))
+            state.SkipWithError("write failed");
+    }
+    std::filesystem::remove(path);
+}
+
+BENCHMARK_CAPTURE(BM_SaveMillionTriangles, OBJ, &MeshExporter::exportOBJ, "obj")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveFinishedBytes, OBJ, &MeshExporter::exportOBJ, "obj")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveByLiteralWriter, OBJ, &literal::obj, "obj")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveMillionTriangles, STL, &MeshExporter::exportSTL, "stl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveFinishedBytes, STL, &MeshExporter::exportSTL, "stl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveByLiteralWriter, STL, &literal::stl, "stl")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveMillionTriangles, PLY, &MeshExporter::exportPLY, "ply")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveFinishedBytes, PLY, &MeshExporter::exportPLY, "ply")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveByLiteralWriter, PLY, &literal::ply, "ply")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveMillionTriangles, OBJVaried, &MeshExporter::exportOBJ, "obj", &millionVariedTriangles)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Export, PLYVaried, &MeshExporter::exportPLY, "ply", &millionVariedTriangles)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WriteBytesOnce, PLYVaried, &MeshExporter::exportPLY, "ply", &millionVariedTriangles)
+BENCHMARK_CAPTURE(BM_SaveFinishedBytes, OBJVaried, &MeshExporter::exportOBJ, "obj", &millionVariedTriangles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveMillionTriangles, PLYVaried, &MeshExporter::exportPLY, "ply", &millionVariedTriangles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveFinishedBytes, PLYVaried, &MeshExporter::exportPLY, "ply", &millionVariedTriangles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveMillionTriangles, JSONVaried, &MeshExporter::exportJSON, "json", &millionVariedTriangles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveFinishedBytes, JSONVaried, &MeshExporter::exportJSON, "json", &millionVariedTriangles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveMillionTriangles, X3DVaried, &MeshExporter::exportX3D, "x3d", &millionVariedTriangles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveFinishedBytes, X3DVaried, &MeshExporter::exportX3D, "x3d", &millionVariedTriangles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveMillionTriangles, WRLVaried, &MeshExporter::exportWRL, "wrl", &millionVariedTriangles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveFinishedBytes, WRLVaried, &MeshExporter::exportWRL, "wrl", &millionVariedTriangles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveMillionTriangles, DXFVaried, &MeshExporter::exportDXF, "dxf", &millionVariedTriangles)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveFinishedBytes, DXFVaried, &MeshExporter::exportDXF, "dxf", &millionVariedTriangles)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -118,7 +158,8 @@ BENCHMARK_CAPTURE(BM_WriteBytesOnce, PLYVaried, &MeshExporter::exportPLY, "ply",
 namespace {
 
 // The float formatter alone: the varied grid's numbers one after another
-// into a block, as a row puts them, beside the library's %.6g of the same numbers.
+// into a block, as a row puts them, beside the library's %.6g of the same
+// numbers, which gives the same bytes.
 std::vector<float> variedNumbers()
 {
     std::vector<float> numbers;
@@ -129,7 +170,7 @@ std::vector<float> variedNumbers()
 }
 
 template <char* (*Put)(char*, float)>
-void BM_PutGeneral(benchmark::State& state)
+void BM_FormatFloats(benchmark::State& state)
 {
     const std::vector<float> numbers = variedNumbers();
     std::vector<char> block(numbers.size() * OutputBuffer::kGeneralRoom);
@@ -150,7 +191,7 @@ char* putGeneralByLibrary(char* at, float value)
         .ptr;
 }
 
-BENCHMARK(BM_PutGeneral<&OutputBuffer::putGeneral>)->Name("BM_PutGeneral")->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PutGeneral<&putGeneralByLibrary>)->Name("BM_PutGeneralByLibrary")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatFloats<&OutputBuffer::putGeneral>)->Name("BM_FormatFloatsByHand")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatFloats<&putGeneralByLibrary>)->Name("BM_FormatFloatsByToChars")->Unit(benchmark::kMillisecond);
 
 } // namespace

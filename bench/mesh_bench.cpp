@@ -1,3 +1,5 @@
+#include "algorithms/AlgorithmLibrary.h"
+#include "bench/GeneratorBench.h"
 #include "geometry/GridTriangles.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshGenerator.h"
@@ -90,17 +92,21 @@ void BM_ComputeNormals(benchmark::State& state)
 }
 BENCHMARK(BM_ComputeNormals)->Arg(100)->Arg(700);
 
-// One pass over the grid, the copy of the input outside the timing; beside
-// it the same pass done with the hash map it replaced and with an ordered map.
+// Passes over the grid (range 1), the copy of the input outside the timing;
+// beside them the same passes done with the hash map the edge slices
+// replaced and with an ordered map. One pass at about a million triangles; three
+// passes, as the stack's Subdivide step at its largest setting takes them,
+// from 3 200, 20 000 and 125 000 triangles.
 template <void (*Subdivide)(Mesh&, int)>
-void BM_Subdivide(benchmark::State& state)
+void BM_SubdivideGrid(benchmark::State& state)
 {
     const Mesh base = gridMesh(static_cast<int>(state.range(0)));
+    const auto passes = static_cast<int>(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
         Mesh mesh = base;
         state.ResumeTiming();
-        Subdivide(mesh, 1);
+        Subdivide(mesh, passes);
         benchmark::DoNotOptimize(mesh.triangles.data());
         state.PauseTiming();
         mesh = Mesh();
@@ -108,8 +114,31 @@ void BM_Subdivide(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(base.triangles.size()));
 }
-BENCHMARK(BM_Subdivide<MeshGenerator::subdivide>)->Name("BM_Subdivide")->Arg(100)->Arg(700)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Subdivide<hashmap::subdivide>)->Name("BM_SubdivideHashMap")->Arg(100)->Arg(700)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Subdivide<literal::subdivide>)->Name("BM_SubdividePlainMap")->Arg(100)->Arg(700)->Unit(benchmark::kMillisecond);
+// One pass at the largest grid, three from each of the smaller.
+void subdivideSettings(benchmark::internal::Benchmark* b)
+{
+    b->Args({700, 1})->Args({40, 3})->Args({100, 3})->Args({250, 3})->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(BM_SubdivideGrid<MeshGenerator::subdivide>)->Name("BM_SubdivideGrid")->Apply(subdivideSettings);
+BENCHMARK(BM_SubdivideGrid<hashmap::subdivide>)->Name("BM_SubdivideGridByHashMap")->Apply(subdivideSettings);
+BENCHMARK(BM_SubdivideGrid<literal::subdivide>)
+    ->Name("BM_SubdivideGridByOrderedMap")
+    ->Args({700, 1})
+    ->Args({100, 3})
+    ->Unit(benchmark::kMillisecond);
+
+// The catalogue's Subdivide demonstration and the generators built on
+// subdivision, every slider at its maximum.
+void BM_SubdivisionGeneratorAtMaximum(benchmark::State& state, AlgorithmLibrary::AlgorithmType type)
+{
+    AlgorithmLibrary library;
+    generatorbench::runGenerator(state, library, type, generatorbench::atMaximums(library, type));
+}
+BENCHMARK_CAPTURE(BM_SubdivisionGeneratorAtMaximum, Subdivide, AlgorithmLibrary::ModSubdivide)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SubdivisionGeneratorAtMaximum, GeoSphere, AlgorithmLibrary::PrimGeosphere)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SubdivisionGeneratorAtMaximum, GeodesicDome, AlgorithmLibrary::GeodesicDome)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <bit>
-#include <cmath>
+#include <charconv>
 #include <cstring>
 #include <memory>
 
@@ -20,36 +20,6 @@ int colourByte(float c)
     if (scaled >= 255.0f)
         return 255;
     return static_cast<int>(scaled);
-}
-
-// The text of every byte value in a word, its length in the last byte: a
-// colour is then one copy, cheaper than formatting or even looking it up in
-// the column texts.
-struct ByteText {
-    char digits[3];
-    uint8_t length;
-};
-
-constexpr std::array<ByteText, 256> makeByteTexts()
-{
-    std::array<ByteText, 256> texts{};
-    for (int v = 0; v < 256; ++v) {
-        ByteText& t = texts[v];
-        t.length = v >= 100 ? 3 : v >= 10 ? 2 : 1;
-        for (int k = t.length - 1, rest = v; k >= 0; --k, rest /= 10)
-            t.digits[k] = static_cast<char>('0' + rest % 10);
-    }
-    return texts;
-}
-
-constexpr std::array<ByteText, 256> kByteTexts = makeByteTexts();
-
-// The colour byte of c at `at`; the four bytes from `at` are written.
-char* putColourByte(char* at, float c)
-{
-    const ByteText& t = kByteTexts[colourByte(c)];
-    std::memcpy(at, &t, sizeof t);
-    return at + t.length;
 }
 
 // Length of the well-formed UTF-8 sequence at s[i], or 0 when it is not one.
@@ -135,9 +105,12 @@ char* put(char* at, const char (&text)[N])
     return at + N - 1;
 }
 
+// Room for any decimal of 64 bits.
+constexpr std::size_t kDecimalRoom = 20;
+
 char* put(char* at, uint64_t value)
 {
-    return OutputBuffer::putDecimal(at, value);
+    return std::to_chars(at, at + kDecimalRoom, value).ptr;
 }
 
 char* put(char* at, float value)
@@ -157,43 +130,42 @@ char* put(char* at, const Vec3& v)
 // Room for any row below: a few fixed words, at most twelve numbers.
 constexpr std::size_t kRowRoom = 512;
 
-// A text of each vertex (its position, its index), kept for the next rows
-// that name the same vertex: neighbouring triangles share vertices of nearby
-// indices, so a small table indexed by the low bits of the index holds nearly
-// all of them. Room is what the formatter may write, the text and its
-// scratch; Copy what is kept and put, enough for every text. A slot holds
-// only the Copy bytes, so a table of short texts stays small in the cache.
-template <std::size_t Room, std::size_t Copy = Room>
-class VertexTexts {
+// The position text of each vertex, kept for the next facets that name the
+// same vertex: neighbouring triangles share vertices of nearby indices, so a
+// small table indexed by the low bits of the index holds nearly all of them.
+// Kept because STL puts every position about six times: formatting each
+// time makes a save of a million triangles about 1.7 times as long.
+class PositionTexts {
 public:
-    explicit VertexTexts(std::size_t vertices)
+    explicit PositionTexts(std::size_t vertices)
     {
         while (size_ < vertices && size_ < kMaxSlots)
             size_ *= 2;
         slots_ = std::make_unique<Slot[]>(size_);
     }
 
-    // Puts the text of vertex i at `at`; format(to) writes it at `to` and
-    // returns its end, once per vertex while it stays in the table.
-    template <class Format>
-    char* putText(char* at, uint32_t i, Format&& format)
+    // Puts the text of position p of vertex i at `at`, formatting it once
+    // per vertex while it stays in the table.
+    char* put(char* at, uint32_t i, const Vec3& p)
     {
         Slot& slot = slots_[i & (size_ - 1)];
         if (slot.length == 0 || slot.vertex != i) [[unlikely]] {
-            char scratch[Room] = {};
+            char scratch[kRoom] = {};
             slot.vertex = i;
-            slot.length = static_cast<uint32_t>(format(scratch) - scratch);
-            std::memcpy(slot.text, scratch, Copy);
+            slot.length = static_cast<uint32_t>(::put(scratch, p) - scratch);
+            std::memcpy(slot.text, scratch, kRoom);
         }
-        std::memcpy(at, slot.text, Copy);
+        std::memcpy(at, slot.text, kRoom);
         return at + slot.length;
     }
 
 private:
     static constexpr std::size_t kMaxSlots = std::size_t{1} << 16;
+    // Three numbers and two spaces, and the scratch bytes of the last.
+    static constexpr std::size_t kRoom = 2 * (OutputBuffer::kGeneralLength + 1) + OutputBuffer::kGeneralRoom;
 
     struct Slot {
-        char text[Copy];
+        char text[kRoom];
         uint32_t vertex = 0;
         uint32_t length = 0; // 0: nothing kept yet
     };
@@ -202,15 +174,12 @@ private:
     std::unique_ptr<Slot[]> slots_;
 };
 
-// Three numbers and two spaces, and the scratch bytes of the last.
-constexpr std::size_t kPositionRoom = 2 * (OutputBuffer::kGeneralLength + 1) + OutputBuffer::kGeneralRoom;
-// An OBJ corner: one index thrice, two slashes, and the scratch of the first.
-constexpr std::size_t kCornerRoom = 2 * (10 + 1) + OutputBuffer::kDecimalRoom;
-
 // The text last written in each column of a run of rows, for the next row
 // whose value there has the same bits: neighbouring vertices often repeat a
 // value (a coordinate along a grid row, the normal of a flat face), and
-// copying its text is cheaper than formatting it.
+// copying its text is cheaper than formatting it. Kept because without it a
+// save of a million-triangle grid takes 1.5 to 1.7 (OBJ) and 1.7 to 1.9
+// (PLY) times as long.
 class ColumnTexts {
 public:
     char* put(char* at, std::size_t column, float value)
@@ -221,7 +190,7 @@ public:
             std::memcpy(at, last.text, sizeof last.text);
             return at + last.length;
         }
-        char* const end = OutputBuffer::putGeneral(at, value);
+        char* const end = ::put(at, value);
         last.bits = bits;
         last.length = static_cast<uint32_t>(end - at);
         last.written = at;
@@ -314,18 +283,16 @@ bool MeshExporter::exportOBJ(const std::string& path, const Mesh& mesh)
         }
         out << '\n';
         // One index serves position, uv and normal alike: formatted once, put thrice.
-        VertexTexts<kCornerRoom> corners(mesh.vertices.size());
-        auto corner = [&](char* at, uint32_t index) {
-            return corners.putText(at, index, [index](char* first) {
-                char* end = put(first, uint64_t{index} + 1);
-                const auto len = static_cast<std::size_t>(end - first);
-                for (int k = 0; k < 2; ++k) {
-                    *end++ = '/';
-                    std::memcpy(end, first, len);
-                    end += len;
-                }
-                return end;
-            });
+        auto corner = [](char* at, uint32_t index) {
+            char* const first = at;
+            at = put(at, uint64_t{index} + 1);
+            const auto length = static_cast<std::size_t>(at - first);
+            for (int k = 0; k < 2; ++k) {
+                *at++ = '/';
+                std::memcpy(at, first, length);
+                at += length;
+            }
+            return at;
         };
         putFaceRows(out, mesh, "f ", corner);
     });
@@ -336,10 +303,7 @@ bool MeshExporter::exportSTL(const std::string& path, const Mesh& mesh)
     const std::string name = lineSafeName(mesh.name);
     return writeFile(path, [&](OutputBuffer& out) {
         out << "solid " << name << '\n';
-        VertexTexts<kPositionRoom> texts(mesh.vertices.size());
-        auto position = [&](char* at, uint32_t i, const Vec3& p) {
-            return texts.putText(at, i, [&](char* to) { return put(to, p); });
-        };
+        PositionTexts positions(mesh.vertices.size());
         for (const Triangle& t : mesh.triangles) {
             const Vec3& p0 = mesh.vertices[t.i0].position;
             const Vec3& p1 = mesh.vertices[t.i1].position;
@@ -352,11 +316,11 @@ bool MeshExporter::exportSTL(const std::string& path, const Mesh& mesh)
             char* at = put(out.room(kRowRoom), "  facet normal ");
             at = put(at, n);
             at = put(at, "\n    outer loop\n      vertex ");
-            at = position(at, t.i0, p0);
+            at = positions.put(at, t.i0, p0);
             at = put(at, "\n      vertex ");
-            at = position(at, t.i1, p1);
+            at = positions.put(at, t.i1, p1);
             at = put(at, "\n      vertex ");
-            at = position(at, t.i2, p2);
+            at = positions.put(at, t.i2, p2);
             at = put(at, "\n    endloop\n  endfacet\n");
             out.advance(at);
         }
@@ -392,20 +356,13 @@ bool MeshExporter::exportPLY(const std::string& path, const Mesh& mesh)
             at = texts.put(at, 3, v.normal);
             for (const float c : {v.color.x, v.color.y, v.color.z}) {
                 *at++ = ' ';
-                at = putColourByte(at, c);
+                at = put(at, static_cast<uint64_t>(colourByte(c)));
             }
             *at++ = '\n';
             texts.endRow();
             out.advance(at);
         }
-        // Indices below 10^8 have at most eight digits: one word to copy,
-        // read back whole from where it was just written.
-        VertexTexts<OutputBuffer::kDecimalRoom, 8> indices(mesh.vertices.size());
-        auto index = [&](char* at, uint32_t i) {
-            if (i >= 100000000) [[unlikely]]
-                return put(at, uint64_t{i});
-            return indices.putText(at, i, [i](char* to) { return put(to, uint64_t{i}); });
-        };
+        auto index = [](char* at, uint32_t i) { return put(at, uint64_t{i}); };
         putFaceRows(out, mesh, "3 ", index);
     });
 }

@@ -68,6 +68,26 @@ bool OutputBuffer::flush()
 
 namespace {
 
+// Digits are put together in little-endian words.
+static_assert(std::endian::native == std::endian::little);
+
+namespace decimal {
+constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                 "8081828384858687888990919293949596979899";
+constexpr uint64_t kPowers[12] = {
+    1ull,      10ull,      100ull,      1000ull,       10000ull,       100000ull,
+    1000000ull, 10000000ull, 100000000ull, 1000000000ull, 10000000000ull, 100000000000ull};
+
+// The two characters of v (0..99) in the low bytes of a word.
+uint64_t pair(uint32_t v)
+{
+    uint16_t two;
+    std::memcpy(&two, kPairs + 2 * v, 2);
+    return two;
+}
+} // namespace decimal
+
 // ---- %.6g of a float ------------------------------------------------------
 // A float is m·2^e2 with a 24-bit m. Its six significant digits are the
 // integer part of m·2^e2·10^p for the p that puts it in 100000..999999, and

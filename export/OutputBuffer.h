@@ -13,29 +13,6 @@
 
 class OutputFile;
 
-// Digits are put together in little-endian words.
-static_assert(std::endian::native == std::endian::little);
-
-namespace decimal {
-inline constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                                 "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                                 "8081828384858687888990919293949596979899";
-inline constexpr uint64_t kPowers[20] = {
-    1ull,           10ull,           100ull,           1000ull,           10000ull,
-    100000ull,      1000000ull,      10000000ull,      100000000ull,      1000000000ull,
-    10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull, 100000000000000ull,
-    1000000000000000ull, 10000000000000000ull, 100000000000000000ull, 1000000000000000000ull,
-    10000000000000000000ull};
-
-// The two characters of v (0..99) in the low bytes of a word.
-inline uint64_t pair(uint32_t v)
-{
-    uint16_t two;
-    std::memcpy(&two, kPairs + 2 * v, 2);
-    return two;
-}
-} // namespace decimal
-
 // Formats text and binary fields into a large block and hands each full block
 // to a sink, so writers never pay per line for the file system.
 //
@@ -109,43 +86,10 @@ public:
     }
     void advance(char* end) { pos_ = end; }
 
-    // Plain decimal of v at `at`; returns the end. Up to kDecimalRoom bytes
-    // from `at` may be written.
-    static char* putDecimal(char* at, uint64_t v)
-    {
-        if (v < 100000000) [[likely]] {
-            // eight digits with leading zeros in one word, the zeros shifted out
-            const auto v32 = static_cast<uint32_t>(v);
-            const uint32_t high = v32 / 10000, low = v32 % 10000;
-            using decimal::pair;
-            const uint64_t word = pair(high / 100) | pair(high % 100) << 16 | pair(low / 100) << 32 |
-                                  pair(low % 100) << 48;
-            // leading '0' bytes, the last digit always kept
-            const int zeros = std::countr_zero((word ^ 0x3030303030303030u) | uint64_t{1} << 56) / 8;
-            const uint64_t digits = word >> (8 * zeros);
-            std::memcpy(at, &digits, 8);
-            return at + 8 - zeros;
-        }
-        // digits from the bit length: log10(2) ~ 1233 / 4096, one too few at most
-        const int guess = (std::bit_width(v) * 1233) >> 12;
-        char* const end = at + guess + (v >= decimal::kPowers[guess]);
-        char* p = end;
-        while (v >= 100) {
-            p -= 2;
-            std::memcpy(p, decimal::kPairs + 2 * (v % 100), 2);
-            v /= 100;
-        }
-        if (v >= 10)
-            std::memcpy(p - 2, decimal::kPairs + 2 * v, 2);
-        else
-            p[-1] = static_cast<char>('0' + v);
-        return end;
-    }
-    static constexpr std::size_t kDecimalRoom = 20;
-
     // %.6g of the float widened to double, at `at`; returns the end. The
     // text is at most kGeneralLength bytes, but up to kGeneralRoom bytes from
-    // `at` may be written.
+    // `at` may be written. Written by hand: std::to_chars gives the same
+    // bytes but makes a text save of a large mesh two to four times slower.
     static char* putGeneral(char* at, float value);
     static constexpr std::size_t kGeneralLength = 12;
     static constexpr std::size_t kGeneralRoom = 16;

@@ -3,15 +3,11 @@
 #include "geometry/Steps.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <unordered_map>
 #include <utility>
-
-#include <sys/mman.h>
 
 namespace {
 
@@ -26,119 +22,56 @@ namespace {
     return m;
 }
 
-// Asks for huge pages over the whole 2 MiB pages inside a buffer about to be
-// filled: the first touch of each small page would cost more than the work
-// done on it. Only advice; without it the buffer stays as it was.
-template <class T>
-void adviseHugePages(const std::vector<T>& buffer)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t kHuge = uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<uintptr_t>(buffer.data());
-    const uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t last = (begin + buffer.capacity() * sizeof(T)) & ~(kHuge - 1);
-    if (last > first)
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)buffer;
-#endif
-}
-
 // Midpoint indices of one pass. Every edge is filed under its smaller index,
-// in a slice that holds as many edges as name that index (counted first) and
-// is scanned to find one again. A slice is taken when its index is first
-// named and given back once its last edge has been named, so a mesh whose
-// triangles run in any local order keeps only a narrow front of slices, in
-// memory that stays warm. An index that starts many edges (the hub of a fan)
-// is looked up in a hash map instead, so no scan grows with the mesh.
+// in a slice of its own that holds as many edges as name that index (counted
+// first) and is scanned to find one again. An index that starts many edges
+// (the hub of a fan) is looked up in a hash map instead, so no scan grows
+// with the mesh.
 class EdgeMidpoints {
 public:
     EdgeMidpoints(const std::vector<Triangle>& triangles, size_t vertexCount)
-        : buckets_(vertexCount), next_(static_cast<uint32_t>(vertexCount))
+        : first_(vertexCount + 1, 0), used_(vertexCount, 0), next_(static_cast<uint32_t>(vertexCount))
     {
         const size_t edges = 3 * triangles.size();
         if (vertexCount + edges > UINT32_MAX)
             throw std::bad_alloc(); // the subdivided mesh could never be indexed
-        // counted in `begin` until the slices are laid out
+        // counted one place up, then summed into the first slot of each slice
         for (const Triangle& t : triangles) {
-            ++buckets_[std::min(t.i0, t.i1)].begin;
-            ++buckets_[std::min(t.i1, t.i2)].begin;
-            ++buckets_[std::min(t.i2, t.i0)].begin;
+            ++first_[std::min(t.i0, t.i1) + 1];
+            ++first_[std::min(t.i1, t.i2) + 1];
+            ++first_[std::min(t.i2, t.i0) + 1];
         }
-        for (Bucket& b : buckets_) {
-            const uint32_t named = b.begin;
-            b.begin = kNone;
-            b.size = named > kScanLimit ? kCrowded : static_cast<uint8_t>(named);
-            b.left = b.size;
-        }
-        // only the front of slices in use is ever touched
-        slots_.reset(new Slot[edges]);
-        free_.fill(kNone);
+        for (size_t i = 1; i <= vertexCount; ++i)
+            first_[i] += first_[i - 1];
+        slots_.resize(edges);
     }
 
     // Index of the midpoint of (u, w), numbered in order of first request.
-    [[gnu::always_inline]] uint32_t operator()(uint32_t u, uint32_t w)
+    uint32_t operator()(uint32_t u, uint32_t w)
     {
         const uint32_t lo = std::min(u, w), hi = std::max(u, w);
-        Bucket& b = buckets_[lo];
-        if (b.size == kCrowded) [[unlikely]]
+        if (first_[lo + 1] - first_[lo] > kScanLimit) [[unlikely]]
             return crowded(lo, hi);
-        if (b.left == b.size)
-            b.begin = take(b.size);
-        Slot* slice = slots_.get() + b.begin;
-        uint32_t mid = 0;
-        uint32_t i = 0;
-        while (i < b.used && slice[i].hi != hi)
-            ++i;
-        if (i < b.used) {
-            mid = slice[i].mid;
-        } else {
-            mid = next_++;
-            slice[b.used++] = {hi, mid};
-        }
-        if (--b.left == 0)
-            giveBack(b.begin, b.size);
-        return mid;
+        Slot* const slice = slots_.data() + first_[lo];
+        uint32_t& used = used_[lo];
+        for (uint32_t i = 0; i < used; ++i)
+            if (slice[i].hi == hi)
+                return slice[i].mid;
+        slice[used++] = {hi, next_};
+        return next_++;
     }
 
     uint32_t end() const { return next_; }
 
 private:
     static constexpr uint32_t kScanLimit = 32;
-    static constexpr uint8_t kCrowded = 0xFF;
-    static constexpr uint32_t kNone = UINT32_MAX;
 
-    struct Bucket {
-        uint32_t begin = 0; // first slot of the slice
-        uint8_t size = 0;   // edges that name this index; kCrowded: they are in crowded_
-        uint8_t left = 0;   // of those, not yet named
-        uint8_t used = 0;   // slots filled
-    };
     struct Slot {
-        uint32_t hi;  // in a slice given back: the next free slice of its size
+        uint32_t hi;
         uint32_t mid;
     };
 
-    uint32_t take(uint8_t size)
-    {
-        uint32_t& head = free_[size];
-        if (head == kNone) {
-            const uint32_t at = top_;
-            top_ += size;
-            return at;
-        }
-        const uint32_t at = head;
-        head = slots_[at].hi;
-        return at;
-    }
-
-    void giveBack(uint32_t at, uint8_t size)
-    {
-        slots_[at].hi = free_[size];
-        free_[size] = at;
-    }
-
-    [[gnu::noinline]] uint32_t crowded(uint32_t lo, uint32_t hi)
+    uint32_t crowded(uint32_t lo, uint32_t hi)
     {
         const auto [it, inserted] = crowded_.try_emplace((uint64_t{lo} << 32) | hi, 0u);
         if (inserted)
@@ -146,10 +79,9 @@ private:
         return it->second;
     }
 
-    std::vector<Bucket> buckets_;
-    std::unique_ptr<Slot[]> slots_;
-    std::array<uint32_t, kScanLimit + 1> free_; // per slice size, the last given back
-    uint32_t top_ = 0;                          // slots never taken start here
+    std::vector<uint32_t> first_; // per index, the first slot of its slice; one more for the end
+    std::vector<uint32_t> used_;  // per index, the slots filled
+    std::vector<Slot> slots_;
     std::unordered_map<uint64_t, uint32_t> crowded_;
     uint32_t next_;
 };
@@ -165,7 +97,6 @@ void subdivideOnce(Mesh& mesh)
     {
         EdgeMidpoints midpoint(mesh.triangles, mesh.vertices.size());
         next.reserve(mesh.triangles.size() * 4);
-        adviseHugePages(next);
         for (const Triangle& t : mesh.triangles) {
             const uint32_t ab = midpoint(t.i0, t.i1);
             const uint32_t bc = midpoint(t.i1, t.i2);
@@ -185,7 +116,6 @@ void subdivideOnce(Mesh& mesh)
     // first asked for with.
     std::vector<Vertex> vertices;
     vertices.reserve(mesh.vertices.size() + created);
-    adviseHugePages(vertices);
     vertices.assign(mesh.vertices.begin(), mesh.vertices.end());
     auto due = static_cast<uint32_t>(vertices.size());
     const Triangle* child = mesh.triangles.data();

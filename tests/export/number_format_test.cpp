@@ -1,5 +1,5 @@
-// The writers format with std::to_chars; files must still read exactly as an
-// ostream would have written them.
+// Floats are formatted by hand and integers with std::to_chars; files must
+// still read exactly as an ostream would have written them.
 #include "export/OutputBuffer.h"
 
 #include <gtest/gtest.h>
@@ -145,9 +145,12 @@ TEST(NumberFormat, DecimalOfEveryLength)
             break;
     }
     for (const uint64_t v : values) {
-        char text[OutputBuffer::kDecimalRoom + 8];
-        const char* end = OutputBuffer::putDecimal(text, v);
-        EXPECT_EQ(std::string(text, static_cast<std::size_t>(end - text)), std::to_string(v));
+        std::string text;
+        {
+            OutputBuffer out(text);
+            out << v;
+        }
+        EXPECT_EQ(text, std::to_string(v));
     }
 }
 
