@@ -471,15 +471,11 @@ void rbf(Mesh& mesh, const ParameterList& p)
 
 using meshsize::saturatingAdd;
 using meshsize::saturatingMul;
+using meshsize::times;
 
 uint64_t countAt(const ParameterList& p, size_t k)
 {
     return static_cast<uint64_t>(std::max(toInt(p[k].value), 0));
-}
-
-MeshSize times(const MeshSize& size, uint64_t n)
-{
-    return {saturatingMul(size.vertices, n), saturatingMul(size.triangles, n)};
 }
 
 MeshSize sameSize(const MeshSize& current, const ParameterList&)

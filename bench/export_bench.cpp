@@ -5,7 +5,7 @@
 #include "export/MeshExporter.h"
 #include "export/WriteFile.h"
 #include "geometry/GridTriangles.h"
-#include "tests/export/LiteralWriters.h"
+#include "literal/LiteralWriters.h"
 
 #include <benchmark/benchmark.h>
 
