@@ -46,10 +46,9 @@ const std::pair<const char*, Writer> kWriters[] = {
 };
 
 // About 5000 vertices and 10000 triangles: every format passes 100 kB.
-Mesh gridMesh()
+Mesh gridMesh(uint32_t n = 70)
 {
     Mesh mesh;
-    constexpr uint32_t n = 70;
     for (uint32_t i = 0; i < n; ++i)
         for (uint32_t j = 0; j < n; ++j)
             mesh.vertices.emplace_back(Vec3(0.123456f * i, 0.654321f * j, 0.5f), Vec3(0.0f, 0.0f, 1.0f));
@@ -524,7 +523,7 @@ void killAtStep(OutputFile::Step step)
 std::string oldContent()
 {
     std::string bytes;
-    for (uint32_t i = 0; bytes.size() < 2'500'000; ++i)
+    for (uint32_t i = 0; bytes.size() < 1'500'000; ++i)
         bytes += "old line " + std::to_string(i) + "\n";
     return bytes;
 }
@@ -672,8 +671,9 @@ TEST(ExportFailure, InPlaceRewriteKilledMidwayKeepsTheOldBytes)
                     return std::string(write(target.string(), mesh) ? "1" : "0");
                 });
                 EXPECT_EQ(result, "1");
-                EXPECT_EQ(maskTimeStamp(readFile(target)), expected);
-                EXPECT_EQ(readFile(dir / "second-name"), readFile(target));
+                // Compared as booleans: a diff of megabytes of lines would take gigabytes.
+                EXPECT_TRUE(maskTimeStamp(readFile(target)) == expected);
+                EXPECT_TRUE(readFile(dir / "second-name") == readFile(target));
                 EXPECT_EQ(holdersOf(backups, std::string(name) + "~", old), std::vector<std::string>{std::string(name) + "~"});
                 EXPECT_EQ(entriesOf(dir).size(), c.readOnlyFolder ? 2u : 3u);
                 EXPECT_EQ(entriesOf(temporary).size(), c.readOnlyFolder ? 1u : 0u);
@@ -682,6 +682,56 @@ TEST(ExportFailure, InPlaceRewriteKilledMidwayKeepsTheOldBytes)
         }
     }
     fs::remove_all(root);
+}
+
+// A rewrite that fails once it has begun (here the file size limit drops
+// after the first block) writes the old bytes back from the backup; where
+// even that cannot be done, the backup stays.
+TEST(ExportFailure, InPlaceRewriteFailingMidwayPutsTheOldBytesBack)
+{
+    struct Case {
+        const char* label;
+        rlim_t limit; // set once the first block is written
+        bool restored; // else the backup is kept
+    };
+    const Case cases[] = {
+        {"room for the old bytes", 2'000'000, true},
+        {"no room for them either", 1'200'000, false},
+    };
+    const Mesh mesh = gridMesh(200); // several megabytes of OBJ
+    const std::string old = oldContent();
+    ASSERT_GT(old.size(), 1'200'000u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path dir = scratchDir();
+        const fs::path target = dir / "m.obj";
+        writeFile(target, old);
+        fs::create_hard_link(target, dir / "second-name");
+        static rlim_t limitAfterFirstBlock;
+        limitAfterFirstBlock = c.limit;
+        const std::string result = inChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            OutputFile::stepForTesting = [](OutputFile::Step step) {
+                if (step != OutputFile::Step::Overwriting)
+                    return;
+                rlimit limit{};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = limitAfterFirstBlock;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            };
+            const bool ok = MeshExporter::exportOBJ(target.string(), mesh);
+            return std::string(ok ? "saved, " : "failed, ") + MeshExporter::lastFailure();
+        });
+        EXPECT_EQ(result, "failed, " + std::generic_category().message(EFBIG));
+        const std::vector<std::string> backups = holdersOf(dir, "m.obj~", old);
+        if (c.restored) {
+            EXPECT_TRUE(readFile(target) == old);
+            EXPECT_EQ(backups, std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(backups, std::vector<std::string>{"m.obj~"});
+        }
+        EXPECT_EQ(entriesOf(dir).size(), c.restored ? 2u : 3u);
+    }
 }
 
 // Without a backup there is no rewrite: the save fails and the old file, its
@@ -791,13 +841,10 @@ TEST(ExportFailure, FailedSavesGiveTheSystemsReason)
                     continue;
                 if (c.fileSizeLimit)
                     limitFileSize();
-                const bool ok = MeshExporter::getFileExtension(c.path) == "fbx" || c.path == "/dev/full"
-                                    ? FBXExporter::exportMesh(c.path, mesh)
-                                    : MeshExporter::exportMesh(c.path, mesh);
+                const bool fbx = MeshExporter::getFileExtension(c.path) == "fbx" || c.path == "/dev/full";
+                const bool ok = fbx ? FBXExporter::exportMesh(c.path, mesh) : MeshExporter::exportMesh(c.path, mesh);
                 results += std::string(c.label) + ": " + (ok ? "saved" : "failed") + ", " +
-                           (MeshExporter::lastFailure() == FBXExporter::lastFailure() ? MeshExporter::lastFailure()
-                                                                                      : "two reasons") +
-                           "\n";
+                           (fbx ? FBXExporter::lastFailure() : MeshExporter::lastFailure()) + "\n";
                 ::setrlimit(RLIMIT_FSIZE, &unlimited);
             }
         }
