@@ -131,21 +131,21 @@ std::string missingLinkTarget(const std::string& path)
     return {};
 }
 
-// Copies `from` from its start to its end into `to` at `to`'s current offset.
-bool copyAll(int from, int to)
+// Copies the whole of `from` over the start of `to`; `copied` gets its length.
+bool copyAll(int from, int to, off_t& copied)
 {
     std::vector<char> block(std::size_t{1} << 20);
-    for (off_t offset = 0;;) {
-        const ssize_t n = ::pread(from, block.data(), block.size(), offset);
+    for (copied = 0;;) {
+        const ssize_t n = ::pread(from, block.data(), block.size(), copied);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return false;
         if (n == 0)
             return true;
-        if (!writeAll(to, block.data(), static_cast<std::size_t>(n)))
+        if (!writeAllAt(to, block.data(), static_cast<std::size_t>(n), copied))
             return false;
-        offset += n;
+        copied += n;
     }
 }
 
@@ -194,20 +194,7 @@ public:
     bool restore(int target) const
     {
         off_t size = 0;
-        std::vector<char> block(std::size_t{1} << 20);
-        for (;;) {
-            const ssize_t n = ::pread(fd_, block.data(), block.size(), size);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return false;
-            if (n == 0)
-                break;
-            if (!writeAllAt(target, block.data(), static_cast<std::size_t>(n), size))
-                return false;
-            size += n;
-        }
-        return ::ftruncate(target, size) == 0 && flushed(target);
+        return copyAll(fd_, target, size) && ::ftruncate(target, size) == 0 && flushed(target);
     }
 
     void remove()
@@ -240,7 +227,8 @@ private:
             else if (errno != EEXIST)
                 break;
         }
-        if (fd_ >= 0 && copyAll(source, fd_) && flushed(fd_) && folderFlushed(folder_))
+        off_t copied = 0;
+        if (fd_ >= 0 && copyAll(source, fd_, copied) && flushed(fd_) && folderFlushed(folder_))
             return true;
         const int error = errno;
         remove();
