@@ -112,9 +112,10 @@ struct Picture {
 };
 
 // The picture in a file, reduced and as RGB888. The reader's own allocation
-// limit (a few hundred megabytes) would refuse pictures that the window can
-// well afford, so the size in the file's header is weighed against the
-// window's budget instead, before anything is decoded.
+// limit (128 MB) would refuse pictures that the window can well afford, so
+// the size in the file's header is weighed against the window's budget
+// instead, before anything is decoded. A format whose header gives no size
+// keeps the reader's own limit.
 Picture reducedPicture(const QString& fileName)
 {
     // The reader detects the format from the content, whatever the filter.

@@ -28,7 +28,7 @@ bool writeFile(const std::string& path, Body&& body)
         }
         ok = file.commit() && complete;
     }
-    lastSaveFailure() = ok || file.error() == 0 ? std::string() : std::generic_category().message(file.error());
+    lastSaveFailure() = (ok || file.error() == 0) ? std::string() : std::generic_category().message(file.error());
     return ok;
 }
 
