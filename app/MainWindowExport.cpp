@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 
 #include "app/GLViewport.h"
+#include "app/MeshBudget.h"
 #include "export/FBXExporter.h"
 #include "export/MeshExporter.h"
 #include "geometry/GridTriangles.h"
@@ -15,6 +16,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace {
@@ -75,28 +78,80 @@ QSize reducedSize(const QSize& size)
     return {std::max(kept.width(), 1), std::max(kept.height(), 1)};
 }
 
-// The picture in a file, reduced and as RGB888; null when it cannot be read.
-// Pictures the reader can hold whole are scaled after decoding, as they always
-// were; only one too large for that is decoded straight at the reduced size,
-// whose pixels differ slightly from a scale of the whole.
-QImage reducedPicture(const QString& fileName)
+// What reading a picture of `size` holds at once: the picture as decoded, its
+// RGB888 copy and the 32-bit copy that smooth scaling works on. A decoded
+// format the reader does not tell beforehand counts as the widest, four
+// 32-bit floats a pixel.
+std::uint64_t readingBytes(const QSize& size, QImage::Format decoded)
+{
+    const int decodedBits = decoded == QImage::Format_Invalid ? 128 : QImage::toPixelFormat(decoded).bitsPerPixel();
+    const std::uint64_t pixels =
+        meshsize::saturatingMul(static_cast<std::uint64_t>(size.width()), static_cast<std::uint64_t>(size.height()));
+    return meshsize::saturatingMul(pixels, static_cast<std::uint64_t>(decodedBits) + 8 * (3 + 4)) / 8;
+}
+
+// The reader's allocation limit holds for every reader of the program: it is
+// raised for one picture only, and put back however the reading ends.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(int megabytes) : previous_(QImageReader::allocationLimit())
+    {
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(previous_); }
+    AllocationLimit(const AllocationLimit&) = delete;
+    AllocationLimit& operator=(const AllocationLimit&) = delete;
+
+private:
+    int previous_;
+};
+
+struct Picture {
+    QImage image;   // reduced, RGB888; null when the file was not read
+    QString reason; // why not, for the warning
+};
+
+// The picture in a file, reduced and as RGB888. The reader's own allocation
+// limit (128 MB) would refuse pictures that the window can well afford, so
+// the size in the file's header is weighed against the window's budget
+// instead, before anything is decoded. A format whose header gives no size
+// keeps the reader's own limit.
+Picture reducedPicture(const QString& fileName)
 {
     // The reader detects the format from the content, whatever the filter.
-    QImage image(fileName);
-    if (!image.isNull()) {
-        image = image.convertToFormat(QImage::Format_RGB888);
-        const QSize size = reducedSize(image.size());
-        if (size != image.size())
-            image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        // Smooth scaling may hand back another pixel format: read RGB888 either way.
-        return image.convertToFormat(QImage::Format_RGB888);
-    }
     QImageReader reader(fileName);
+    std::optional<AllocationLimit> raised;
     const QSize size = reader.size();
-    if (!size.isValid() || reducedSize(size) == size)
-        return {};
-    reader.setScaledSize(reducedSize(size));
-    return reader.read().convertToFormat(QImage::Format_RGB888);
+    if (size.isValid()) {
+        const std::uint64_t bytes = readingBytes(size, reader.imageFormat());
+        if (bytes > meshsize::kBudgetBytes)
+            return {{},
+                    QStringLiteral("The picture is %1 × %2 pixels: reading it would take about %3 GB, more than "
+                                   "the %4 GB this window can hold safely.")
+                        .arg(size.width())
+                        .arg(size.height())
+                        .arg(meshbudget::gigabytes(bytes))
+                        .arg(meshsize::kBudgetBytes / 1'000'000'000)};
+        raised.emplace(static_cast<int>((meshsize::kBudgetBytes + (1u << 20) - 1) >> 20));
+    }
+    QImage image = reader.read();
+    raised.reset();
+    if (image.isNull())
+        return {{}, reader.errorString()};
+    image = image.convertToFormat(QImage::Format_RGB888);
+    const QSize reduced = reducedSize(image.size());
+    if (reduced != image.size())
+        image = image.scaled(reduced, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Smooth scaling may hand back another pixel format: read RGB888 either way.
+    return {image.convertToFormat(QImage::Format_RGB888), {}};
+}
+
+// A warning box with the system's reason below its text, when there is one.
+void warn(QWidget* parent, const QString& title, const QString& text, const QString& reason)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setInformativeText(reason);
+    box.exec();
 }
 
 } // namespace
@@ -133,8 +188,8 @@ void MainWindow::onExportClicked()
         ok = MeshExporter::exportMesh(path, currentMesh);
 
     if (!ok)
-        QMessageBox::warning(this, QStringLiteral("Export Failed"), QStringLiteral("Failed to export mesh to ") + fileName,
-                             QMessageBox::Ok, QMessageBox::NoButton);
+        warn(this, QStringLiteral("Export Failed"), QStringLiteral("Failed to export mesh to ") + fileName,
+             QString::fromStdString(MeshExporter::lastFailure()));
 }
 
 void MainWindow::importMeshFromImage()
@@ -152,14 +207,13 @@ void MainWindow::importMeshFromImage()
     if (fileName.isEmpty())
         return;
 
-    const QImage image = reducedPicture(fileName);
-    if (image.isNull()) {
-        QMessageBox::warning(this, QStringLiteral("Error"), QStringLiteral("Failed to load image: ") + fileName,
-                             QMessageBox::Ok, QMessageBox::NoButton);
+    const Picture picture = reducedPicture(fileName);
+    if (picture.image.isNull()) {
+        warn(this, QStringLiteral("Error"), QStringLiteral("Failed to load image: ") + fileName, picture.reason);
         return;
     }
 
-    Mesh mesh = heightField(image);
+    Mesh mesh = heightField(picture.image);
     mesh.name = "Mesh from " + QFileInfo(fileName).fileName().toUtf8().toStdString();
     currentMesh.vertices = std::move(mesh.vertices);
     currentMesh.triangles = std::move(mesh.triangles);

@@ -265,6 +265,11 @@ bool FBXExporter::exportAnimatedMesh(const std::string& path, const Mesh& mesh, 
     });
 }
 
+std::string FBXExporter::lastFailure()
+{
+    return lastSaveFailure();
+}
+
 void FBXExporter::writeHeader(std::ostream& out)
 {
     writeHeader(out, std::time(nullptr));

@@ -16,6 +16,9 @@ public:
     // any previous file at the path untouched.
     static bool exportMesh(const std::string& path, const Mesh& mesh);
     static bool exportAnimatedMesh(const std::string& path, const Mesh& mesh, const VertexAnimator& animator);
+    // Why the last of them that returned false failed, in the system's words
+    // ("Permission denied"); empty after a success.
+    static std::string lastFailure();
 
     // Up to and including the line that opens the objects section, stamped
     // with the local time now, or with `now` (the epoch when it has no local

@@ -1,5 +1,7 @@
 #include "export/MeshExporter.h"
 
+#include "export/WriteFile.h"
+
 std::string MeshExporter::toLower(const std::string& text)
 {
     std::string lower = text;
@@ -36,5 +38,12 @@ bool MeshExporter::exportMesh(const std::string& path, const Mesh& mesh)
         return export3DS(path, mesh);
     if (ext == "json")
         return exportJSON(path, mesh);
+    lastSaveFailure() = ext.empty() ? "The name has no extension to choose the format by."
+                                    : "No format is saved with the extension \"." + ext + "\".";
     return false;
+}
+
+std::string MeshExporter::lastFailure()
+{
+    return lastSaveFailure();
 }

@@ -29,4 +29,9 @@ public:
     // Binary; false for more than 65535 vertices or triangles, which its
     // 16-bit counts cannot hold.
     static bool export3DS(const std::string& path, const Mesh& mesh);
+
+    // Why the last writer that returned false failed, here or in FBXExporter:
+    // the system's reason ("Permission denied", "No space left on device"),
+    // or the writer's own when no file was at fault. Empty after a success.
+    static std::string lastFailure();
 };

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -28,8 +29,12 @@ bool MeshExporter::export3DS(const std::string& path, const Mesh& mesh)
 {
     // Counts and indices are 16-bit: a larger mesh cannot be stored faithfully.
     constexpr std::size_t kMaxCount = std::numeric_limits<uint16_t>::max();
-    if (mesh.vertices.size() > kMaxCount || mesh.triangles.size() > kMaxCount)
+    if (mesh.vertices.size() > kMaxCount || mesh.triangles.size() > kMaxCount) {
+        lastSaveFailure() = "A 3DS file holds at most 65535 vertices and 65535 triangles; this mesh has " +
+                            std::to_string(mesh.vertices.size()) + " vertices and " +
+                            std::to_string(mesh.triangles.size()) + " triangles.";
         return false;
+    }
 
     std::string name = mesh.name.empty() ? std::string("Mesh") : mesh.name;
     // The name is zero-terminated: an embedded zero would end it early.
@@ -37,8 +42,10 @@ bool MeshExporter::export3DS(const std::string& path, const Mesh& mesh)
         if (c == '\0')
             c = ' ';
     const uint64_t meshBytes = 12 * uint64_t{mesh.vertices.size()} + 8 * uint64_t{mesh.triangles.size()} + 22;
-    if (meshBytes + name.size() + 51 > std::numeric_limits<uint32_t>::max())
+    if (meshBytes + name.size() + 51 > std::numeric_limits<uint32_t>::max()) {
+        lastSaveFailure() = "The mesh's name is too long for a 3DS file.";
         return false;
+    }
 
     const auto V = static_cast<uint32_t>(mesh.vertices.size());
     const auto T = static_cast<uint32_t>(mesh.triangles.size());

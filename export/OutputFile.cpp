@@ -1,5 +1,7 @@
 #include "export/OutputFile.h"
 
+#include "export/WriteFile.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -7,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <random>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -72,22 +75,24 @@ bool writeAll(int fd, const char* data, std::size_t size)
                 continue;
             return false;
         }
-        if (n == 0)
+        if (n == 0) {
+            errno = ENOSPC;
             return false;
+        }
         data += n;
         size -= static_cast<std::size_t>(n);
     }
     return true;
 }
 
-bool writeAllAt(int fd, const std::string& data, off_t offset)
+bool writeAllAt(int fd, const char* from, std::size_t size, off_t offset)
 {
-    const char* from = data.data();
-    std::size_t size = data.size();
     while (size > 0) {
         const ssize_t n = ::pwrite(fd, from, size, offset);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n == 0)
+            errno = ENOSPC;
         if (n <= 0)
             return false;
         from += n;
@@ -101,6 +106,164 @@ bool writeAllAt(int fd, const std::string& data, off_t offset)
 bool flushed(int fd)
 {
     return ::fsync(fd) == 0 || errno == EINVAL;
+}
+
+// Where a chain of symbolic links ends when it ends at nothing: the name a
+// save through it creates. Empty when `path` is no such chain.
+std::string missingLinkTarget(const std::string& path)
+{
+    std::string at = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        char link[PATH_MAX];
+        const ssize_t n = ::readlink(at.c_str(), link, sizeof link);
+        if (n <= 0 || static_cast<std::size_t>(n) == sizeof link)
+            return {};
+        std::string next(link, static_cast<std::size_t>(n));
+        if (next.front() != '/')
+            next = folderOf(at) + "/" + next;
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0)
+            return errno == ENOENT ? next : std::string();
+        if (!S_ISLNK(st.st_mode))
+            return {};
+        at = std::move(next);
+    }
+    return {};
+}
+
+// Copies the whole of `from` over the start of `to`; `copied` gets its length.
+bool copyAll(int from, int to, off_t& copied)
+{
+    std::vector<char> block(std::size_t{1} << 20);
+    for (copied = 0;;) {
+        const ssize_t n = ::pread(from, block.data(), block.size(), copied);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (!writeAllAt(to, block.data(), static_cast<std::size_t>(n), copied))
+            return false;
+        copied += n;
+    }
+}
+
+// A folder's entries reach the disk; a file system that cannot flush them,
+// or a folder we may only pass through, has nothing to wait for.
+bool folderFlushed(int folder)
+{
+    return ::fsync(folder) == 0 || errno == EINVAL || errno == EBADF;
+}
+
+// The old bytes of a file rewritten in place, copied and flushed to disk
+// before the first of them is overwritten. Unless remove() is called the
+// copy stays on disk, for the user to find after a crash.
+class Backup {
+public:
+    Backup() = default;
+    Backup(const Backup&) = delete;
+    Backup& operator=(const Backup&) = delete;
+    ~Backup()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        if (folder_ >= 0)
+            ::close(folder_);
+    }
+
+    // Copies what `source` holds into "<name>~" in `folder` (or "<name>~1" and
+    // so on, never over an existing file), else into the temporary folder.
+    // False with errno set, from the attempt beside the file, when neither
+    // could take the copy.
+    bool make(int source, const std::string& folder, const std::string& name)
+    {
+        if (makeIn(source, folder, name))
+            return true;
+        const int besideError = errno;
+        const char* temporary = std::getenv("TMPDIR");
+        if (temporary == nullptr || *temporary == '\0')
+            temporary = "/tmp";
+        if (makeIn(source, temporary, name))
+            return true;
+        errno = besideError;
+        return false;
+    }
+
+    // Writes the copy back over `target` and flushes it.
+    bool restore(int target) const
+    {
+        off_t size = 0;
+        return copyAll(fd_, target, size) && ::ftruncate(target, size) == 0 && flushed(target);
+    }
+
+    void remove()
+    {
+        if (fd_ < 0)
+            return;
+        ::close(fd_);
+        fd_ = -1;
+        ::unlinkat(folder_, name_.c_str(), 0);
+        ::close(folder_);
+        folder_ = -1;
+    }
+
+private:
+    bool makeIn(int source, const std::string& folder, const std::string& name)
+    {
+        folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder_ < 0)
+            folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder_ < 0)
+            return false;
+        // The "~" and a number must still fit in the file system's limit on a name.
+        const std::string stem = (name.size() + 4 <= NAME_MAX ? name : hintOf(name)) + "~";
+        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+            std::string candidate = attempt == 0 ? stem : stem + std::to_string(attempt);
+            // Only the owner reads it: it may sit in a folder that others share.
+            fd_ = ::openat(folder_, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd_ >= 0)
+                name_ = std::move(candidate);
+            else if (errno != EEXIST)
+                break;
+        }
+        off_t copied = 0;
+        if (fd_ >= 0 && copyAll(source, fd_, copied) && flushed(fd_) && folderFlushed(folder_))
+            return true;
+        const int error = errno;
+        remove();
+        if (folder_ >= 0) {
+            ::close(folder_);
+            folder_ = -1;
+        }
+        errno = error;
+        return false;
+    }
+
+    int folder_ = -1;
+    int fd_ = -1;
+    std::string name_;
+};
+
+// A second descriptor of the file `fd` is open on, for reading its old bytes;
+// -1 when it cannot be read.
+int readerOf(int fd, const std::string& path)
+{
+    struct stat written {};
+    if (::fstat(fd, &written) != 0)
+        return -1;
+    const std::string alias = "/proc/self/fd/" + std::to_string(fd);
+    for (const std::string& name : {alias, path}) {
+        const int reader = ::open(name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+        if (reader < 0)
+            continue;
+        struct stat read {};
+        if (::fstat(reader, &read) == 0 && read.st_dev == written.st_dev && read.st_ino == written.st_ino)
+            return reader;
+        ::close(reader);
+        errno = ESTALE;
+    }
+    return -1;
 }
 
 // Owner first: changing it clears the set-id bits, which the mode then puts
@@ -125,22 +288,38 @@ mode_t keepOwnerAndMode(int fd, const struct stat& replaced)
 
 } // namespace
 
+std::string& lastSaveFailure()
+{
+    thread_local std::string reason;
+    return reason;
+}
+
 OutputFile::~OutputFile()
 {
     discard();
+}
+
+bool OutputFile::fail(int error)
+{
+    if (error_ == 0)
+        error_ = error;
+    failed_ = true;
+    return false;
 }
 
 bool OutputFile::open(const std::string& path)
 {
     discard();
     failed_ = false;
+    error_ = 0;
     target_ = path;
     if (path.empty())
-        return false;
+        return fail(ENOENT);
 
     struct stat st {};
     bool inPlace = false;
-    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    std::string inPlacePath = path;
+    bool exists = ::lstat(path.c_str(), &st) == 0;
     if (exists && S_ISLNK(st.st_mode)) {
         // Replace the file the link names, not the link itself.
         struct stat linked {};
@@ -149,6 +328,12 @@ bool OutputFile::open(const std::string& path)
             ::realpath(path.c_str(), resolved) != nullptr) {
             target_ = resolved;
             st = linked;
+        } else if (const std::string missing = missingLinkTarget(path); !missing.empty()) {
+            // The link names a file not there yet: it is made as any new file,
+            // so that a failed save leaves nothing behind.
+            target_ = missing;
+            inPlacePath = missing;
+            exists = false;
         } else {
             inPlace = true;
         }
@@ -163,7 +348,7 @@ bool OutputFile::open(const std::string& path)
             // A replacement must not get round a file that may not be written.
             const int probe = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (probe < 0)
-                return false;
+                return fail(errno);
             ::close(probe);
         }
         if (openTemporary(exists ? &st : nullptr))
@@ -171,7 +356,7 @@ bool OutputFile::open(const std::string& path)
     }
     // Nothing of the old file is touched before commit(), so writing in
     // place is as safe as the temporary wherever the folder refuses one.
-    return openInPlace(path);
+    return openInPlace(inPlacePath);
 }
 
 bool OutputFile::openTemporary(const struct stat* replaced)
@@ -220,13 +405,12 @@ bool OutputFile::openInPlace(const std::string& path)
     const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     fd_ = ::open(path.c_str(), flags);
     if (fd_ < 0 && errno == ENOENT) {
+        // O_EXCL: only a file made here counts as new, and is removed on failure.
         fd_ = ::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
         created_ = fd_ >= 0;
-        if (fd_ < 0 && errno == EEXIST) // a link to a missing file: make what it names
-            fd_ = ::open(path.c_str(), flags | O_CREAT, 0666);
     }
     if (fd_ < 0)
-        return false;
+        return fail(errno);
     struct stat st {};
     mode_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? Mode::Rewrite : Mode::Stream;
     return true;
@@ -240,47 +424,86 @@ bool OutputFile::write(const char* data, std::size_t size)
         try {
             pending_.emplace_back(data, size);
         } catch (const std::bad_alloc&) {
-            failed_ = true;
+            fail(ENOMEM);
         }
     } else if (!writeAll(fd_, data, size)) {
-        failed_ = true;
+        fail(errno);
     }
     return !failed_;
 }
 
-// The old content stays until the new content has its room: the file-size
-// limit is checked and the blocks are reserved before the first byte is
-// overwritten.
+// The old content stays until the new content has its room and a backup of
+// it is on disk: the file-size limit is checked, the backup made and the
+// blocks reserved before the first byte is overwritten. Should the rewrite
+// fail midway, the backup is written back.
 bool OutputFile::rewrite()
 {
     std::uintmax_t total = 0;
     for (const std::string& piece : pending_)
         total += piece.size();
     if (total > static_cast<std::uintmax_t>(std::numeric_limits<off_t>::max()))
-        return false;
+        return fail(EFBIG);
     const auto size = static_cast<off_t>(total);
 
     rlimit limit{};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         static_cast<std::uintmax_t>(size) > limit.rlim_cur)
-        return false;
-    // KEEP_SIZE: a failed reservation leaves the file's length and bytes alone.
-    if (size > 0 && ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size) != 0)
-        return false;
+        return fail(EFBIG);
 
+    struct stat old {};
+    if (::fstat(fd_, &old) != 0)
+        return fail(errno);
+    Backup backup;
+    if (old.st_size > 0) {
+        const int reader = readerOf(fd_, target_);
+        const bool made = reader >= 0 && backup.make(reader, folderOf(target_), baseOf(target_));
+        const int error = errno;
+        if (reader >= 0)
+            ::close(reader);
+        if (!made)
+            return fail(error);
+    }
+    // KEEP_SIZE: a failed reservation leaves the file's length and bytes alone.
+    // A file system that cannot reserve still has the backup to fall back on.
+    if (size > 0 && ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, 0, size) != 0 && errno != EOPNOTSUPP) {
+        const int error = errno;
+        backup.remove();
+        return fail(error);
+    }
+    if (stepForTesting != nullptr)
+        stepForTesting(Step::BackedUp);
+
+    if (!overwrite(size)) {
+        // Torn: the old bytes go back, and the backup stays should that fail too.
+        if (old.st_size == 0 ? ::ftruncate(fd_, 0) == 0 && flushed(fd_) : backup.restore(fd_))
+            backup.remove();
+        return false;
+    }
+    if (stepForTesting != nullptr)
+        stepForTesting(Step::Overwritten);
+    backup.remove();
+    return true;
+}
+
+bool OutputFile::overwrite(off_t size)
+{
     off_t offset = 0;
     for (const std::string& piece : pending_) {
-        if (!writeAllAt(fd_, piece, offset))
-            return false;
+        if (!writeAllAt(fd_, piece.data(), piece.size(), offset))
+            return fail(errno);
+        if (offset == 0 && stepForTesting != nullptr)
+            stepForTesting(Step::Overwriting);
         offset += static_cast<off_t>(piece.size());
     }
-    return ::ftruncate(fd_, size) == 0 && flushed(fd_);
+    if (::ftruncate(fd_, size) != 0 || !flushed(fd_))
+        return fail(errno);
+    return true;
 }
 
 bool OutputFile::commit()
 {
     if (fd_ < 0)
-        return false;
+        return fail(error_ != 0 ? error_ : EBADF);
     bool ok = !failed_;
     if (ok && mode_ == Mode::Rewrite) {
         ok = rewrite();
@@ -288,16 +511,16 @@ bool OutputFile::commit()
         // Writing without privilege has cleared the set-id bits again.
         if (setIdMode_ != 0)
             ::fchmod(fd_, setIdMode_);
-        ok = flushed(fd_); // else a crash after the rename could leave an empty file
+        ok = flushed(fd_) || fail(errno); // else a crash after the rename could leave an empty file
     }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
-        ok = false;
+        ok = fail(errno);
 
     if (mode_ == Mode::Replace) {
         if (ok && ::renameat(folder_, temporary_.c_str(), folder_, baseOf(target_).c_str()) != 0)
-            ok = false;
+            ok = fail(errno);
         if (ok) {
             temporary_.clear();
             // The rename itself reaches the disk with the folder. The file is in

@@ -17,10 +17,24 @@ struct stat;
 // with several hard links, a file whose folder does not let us create the
 // temporary file, and a device or pipe. A regular file written in place keeps
 // its old content until the whole new content is at hand and its room on disk
-// is reserved. A device or pipe is never waited on for long: one that nobody
-// reads fails at once, one that stops reading fails after a while.
+// is reserved; its old bytes are then copied to a backup, "<name>~" beside it
+// (or in the temporary folder when its own folder refuses one), which is
+// removed once the new bytes are on disk. Should the program die in between,
+// the backup holds the old file whole. A device or pipe is never waited on for
+// long: one that nobody reads fails at once, one that stops reading fails
+// after a while.
 class OutputFile {
 public:
+    // For tests only: called at each step of a rewrite in place, so that a
+    // test can end the process there as a crash would. Nothing in the
+    // program sets it.
+    enum class Step {
+        BackedUp,    // the backup is on disk, the target not yet touched
+        Overwriting, // the first block of the new bytes is in the target
+        Overwritten, // the new bytes are on disk, the backup not yet removed
+    };
+    static inline void (*stepForTesting)(Step) = nullptr;
+
     OutputFile() = default;
     ~OutputFile(); // without commit(): the temporary (or newly made) file is removed
     OutputFile(const OutputFile&) = delete;
@@ -32,6 +46,8 @@ public:
     bool write(const char* data, std::size_t size);
     // Closes the file and puts it in place; false when any step failed.
     bool commit();
+    // The system's code (errno) for the first step that failed, 0 while none has.
+    int error() const { return error_; }
 
 private:
     enum class Mode {
@@ -43,12 +59,15 @@ private:
     bool openTemporary(const struct stat* replaced);
     bool openInPlace(const std::string& path);
     bool rewrite();
+    bool overwrite(off_t size);
     void discard();
+    bool fail(int error); // notes the first failure's code; always false
 
     int fd_ = -1;
     int folder_ = -1; // the target's folder, while a temporary file lives in it
     Mode mode_ = Mode::Replace;
     bool failed_ = false;
+    int error_ = 0;
     bool created_ = false;  // in place, and the target did not exist before
     mode_t setIdMode_ = 0;    // the replaced file's mode, when its set-id bits carry over
     std::string target_;    // where the content must end up

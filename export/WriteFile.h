@@ -6,6 +6,11 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
+
+// Why the last save on this thread failed, in the system's words ("No space
+// left on device") or in the writer's own; empty after a success.
+std::string& lastSaveFailure();
 
 // Opens the path, lets `body` fill the buffer and puts the file in place only
 // when every byte reached it.
@@ -13,15 +18,18 @@ template <class Body>
 bool writeFile(const std::string& path, Body&& body)
 {
     OutputFile file;
-    if (!file.open(path))
-        return false;
-    bool complete = false;
-    {
-        OutputBuffer out(file);
-        body(out);
-        complete = out.flush();
+    bool ok = file.open(path);
+    if (ok) {
+        bool complete = false;
+        {
+            OutputBuffer out(file);
+            body(out);
+            complete = out.flush();
+        }
+        ok = file.commit() && complete;
     }
-    return file.commit() && complete;
+    lastSaveFailure() = (ok || file.error() == 0) ? std::string() : std::generic_category().message(file.error());
+    return ok;
 }
 
 // x, y and z with `separator` between them.

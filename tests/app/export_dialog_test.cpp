@@ -32,6 +32,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <system_error>
 
 #include <sys/stat.h>
 #define ZLIB_CONST
@@ -60,6 +61,7 @@ struct MessageSeen {
     bool shown = false;
     QString title;
     QString text;
+    QString informativeText;
     QMessageBox::StandardButtons buttons;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
 };
@@ -124,6 +126,7 @@ private:
             message.shown = true;
             message.title = box->windowTitle();
             message.text = box->text();
+            message.informativeText = box->informativeText();
             message.buttons = box->standardButtons();
             message.icon = box->icon();
             if (QAbstractButton* ok = box->button(QMessageBox::Ok))
@@ -147,9 +150,9 @@ private:
 
 // The reduction as the window always made it: the whole picture decoded, then
 // scaled to at most 200 pixels on its longer side.
-QImage scaledWhole(const QString& path)
+QImage scaledWhole(const QImage& decoded)
 {
-    QImage image = QImage(path).convertToFormat(QImage::Format_RGB888);
+    QImage image = decoded.convertToFormat(QImage::Format_RGB888);
     const int w = image.width();
     const int h = image.height();
     if (w > 200 || h > 200) {
@@ -162,6 +165,35 @@ QImage scaledWhole(const QString& path)
         image = scaled;
     }
     return image.convertToFormat(QImage::Format_RGB888);
+}
+
+QImage scaledWhole(const QString& path) { return scaledWhole(QImage(path)); }
+
+// The same, as though the reader had no allocation limit.
+QImage scaledWholeUnlimited(const QString& path)
+{
+    const int limit = QImageReader::allocationLimit(); // one limit for all readers
+    QImageReader::setAllocationLimit(0);
+    const QImage whole = QImageReader(path).read();
+    QImageReader::setAllocationLimit(limit);
+    return scaledWhole(whole);
+}
+
+// Vertices whose colour is not the pixel's of `expected`, or -1 when the
+// counts differ.
+long long differingColours(const Mesh& mesh, const QImage& expected)
+{
+    if (mesh.vertices.size() != static_cast<std::size_t>(expected.width()) * expected.height())
+        return -1;
+    long long differing = 0;
+    for (int j = 0; j < expected.height(); ++j) {
+        const uchar* row = expected.constScanLine(j);
+        for (int k = 0; k < expected.width(); ++k) {
+            const Vec3 colour(row[3 * k] / 255.0f, row[3 * k + 1] / 255.0f, row[3 * k + 2] / 255.0f);
+            differing += mesh.vertices[static_cast<std::size_t>(j) * expected.width() + k].color != colour;
+        }
+    }
+    return differing;
 }
 
 // Gradients with a little noise, so that each scaled pixel depends on how its
@@ -182,12 +214,14 @@ QImage patterned(int w, int h)
     return image;
 }
 
-// An 8-bit RGB PNG made row by row, for pictures too large to hold whole;
-// `rowOf` gives each row's pixels.
-bool writePngByRows(const fs::path& path, int w, int h, const std::function<const std::string&(int)>& rowOf)
+// A PNG made row by row, for pictures too large to hold whole; `rowOf` gives
+// each row's bytes. Only the first `rowsWritten` rows are stored when it is
+// set: the header still claims all h.
+bool writePngByRows(const fs::path& path, int w, int h, const std::function<const std::string&(int)>& rowOf,
+                    char bitDepth = 8, char colourType = 2, int rowsWritten = -1)
 {
     z_stream z{};
-    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK)
         return false;
     std::string idat;
     char out[1 << 16];
@@ -200,7 +234,7 @@ bool writePngByRows(const fs::path& path, int w, int h, const std::function<cons
         } while (z.avail_out == 0);
     };
     const char noFilter = 0;
-    for (int y = 0; y < h; ++y) {
+    for (int y = 0; y < (rowsWritten < 0 ? h : rowsWritten); ++y) {
         z.next_in = reinterpret_cast<const Bytef*>(&noFilter);
         z.avail_in = 1;
         pump(Z_NO_FLUSH);
@@ -226,13 +260,55 @@ bool writePngByRows(const fs::path& path, int w, int h, const std::function<cons
     std::string header;
     putU32(header, static_cast<uint32_t>(w));
     putU32(header, static_cast<uint32_t>(h));
-    header += std::string("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, no filter, no interlace
+    header += bitDepth;
+    header += colourType;
+    header += std::string(3, '\0'); // deflate, no filter, no interlace
     chunk("IHDR", header);
     chunk("IDAT", idat);
     chunk("IEND", {});
     std::ofstream file(path, std::ios::binary);
     file << png;
     return static_cast<bool>(file);
+}
+
+// A 24-bit BMP made row by row, bottom row first as the format keeps them;
+// `rowOf` gives each row's pixels as blue, green, red.
+bool writeBmpByRows(const fs::path& path, int w, int h, const std::function<const std::string&(int)>& rowOf)
+{
+    const uint32_t rowBytes = (3u * static_cast<uint32_t>(w) + 3u) & ~3u;
+    const uint32_t pixelBytes = rowBytes * static_cast<uint32_t>(h);
+    std::string header = "BM";
+    const auto put = [&](uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            header += static_cast<char>((v >> (8 * i)) & 0xFFu);
+    };
+    put(54 + pixelBytes, 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(static_cast<uint32_t>(w), 4);
+    put(static_cast<uint32_t>(h), 4);
+    put(1, 2);
+    put(24, 2);
+    put(0, 4);
+    put(pixelBytes, 4);
+    put(2835, 4);
+    put(2835, 4);
+    put(0, 4);
+    put(0, 4);
+    std::ofstream file(path, std::ios::binary);
+    file << header;
+    const std::string padding(rowBytes - 3u * static_cast<uint32_t>(w), '\0');
+    for (int y = h - 1; y >= 0; --y)
+        file << rowOf(y) << padding;
+    return static_cast<bool>(file);
+}
+
+// Broad bands with a fine texture over them: each reduced pixel averages
+// many different ones.
+int bands(int x, int y)
+{
+    return ((x / 500) * 37 + (y / 700) * 91 + ((x ^ y) & 15)) & 255;
 }
 
 class ExportDialogTest : public ::testing::Test {
@@ -279,6 +355,16 @@ protected:
     }
 
     QString pathOf(const std::string& name) const { return QString::fromStdString((dir / name).string()); }
+
+    // Imports the picture through the dialog; returns the warning it gave.
+    MessageSeen importPicture(const QString& path)
+    {
+        DialogDriver driver{path};
+        imageButton->click();
+        EXPECT_FALSE(driver.stuck);
+        EXPECT_TRUE(driver.file.shown);
+        return driver.message;
+    }
 
     fs::path dir;
     std::unique_ptr<MainWindow> window;
@@ -330,17 +416,23 @@ TEST_F(ExportDialogTest, ExtensionChoosesTheWriterAndFailuresWarn)
     struct Case {
         std::string name;
         const char* reference; // nullptr: the save must fail
+        QString reason;        // the warning's informative text
     };
+    const auto reason = [](int error) { return QString::fromStdString(std::generic_category().message(error)); };
     const Case cases[] = {
-        {"mesh.obj", "reference.obj"},
-        {"Mesh.FBX", "reference.fbx"},
-        {"Shape.3dS", "reference.3ds"},
-        {"notes.txt", nullptr},
-        {"no-extension", nullptr},
-        {"missing/mesh.obj", nullptr},
-        {"some.folder/mesh", nullptr},
+        {"mesh.obj", "reference.obj", {}},
+        {"Mesh.FBX", "reference.fbx", {}},
+        {"Shape.3dS", "reference.3ds", {}},
+        {"notes.txt", nullptr, QStringLiteral("No format is saved with the extension \".txt\".")},
+        {"no-extension", nullptr, QStringLiteral("The name has no extension to choose the format by.")},
+        {"missing/mesh.obj", nullptr, reason(ENOENT)},
+        {"missing/mesh.fbx", nullptr, reason(ENOENT)},
+        {"some.folder/mesh", nullptr, QStringLiteral("No format is saved with the extension \".folder/mesh\".")},
+        {"file.obj/mesh.obj", nullptr, reason(ENOTDIR)},
+        {"file.obj/mesh.fbx", nullptr, reason(ENOTDIR)},
     };
     fs::create_directories(dir / "some.folder");
+    std::ofstream(dir / "file.obj") << "a file, not a folder";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = pathOf(c.name);
@@ -361,6 +453,7 @@ TEST_F(ExportDialogTest, ExtensionChoosesTheWriterAndFailuresWarn)
             ASSERT_TRUE(driver.message.shown);
             EXPECT_EQ(driver.message.title, QStringLiteral("Export Failed"));
             EXPECT_EQ(driver.message.text, QStringLiteral("Failed to export mesh to ") + path);
+            EXPECT_EQ(driver.message.informativeText, c.reason);
             EXPECT_EQ(driver.message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             EXPECT_EQ(driver.message.icon, QMessageBox::Warning);
             EXPECT_FALSE(fs::exists(dir / c.name));
@@ -574,23 +667,13 @@ TEST_F(ExportDialogTest, ReductionMatchesAScaleOfTheWholePicture)
         imageButton->click();
         ASSERT_FALSE(driver.stuck);
         EXPECT_FALSE(driver.message.shown);
-        const Mesh& mesh = viewport->mesh;
-        ASSERT_EQ(mesh.vertices.size(), static_cast<std::size_t>(expected.width()) * expected.height());
-        std::size_t differing = 0;
-        for (int j = 0; j < expected.height(); ++j) {
-            const uchar* row = expected.constScanLine(j);
-            for (int k = 0; k < expected.width(); ++k) {
-                const Vec3 colour(row[3 * k] / 255.0f, row[3 * k + 1] / 255.0f, row[3 * k + 2] / 255.0f);
-                differing += mesh.vertices[static_cast<std::size_t>(j) * expected.width() + k].color != colour;
-            }
-        }
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(differingColours(viewport->mesh, expected), 0);
     }
 }
 
-// Beyond the reader's allocation limit the whole picture cannot be decoded;
-// it is decoded straight at its reduced size instead. Left and right halves
-// swap black and white between the top and the bottom half.
+// Beyond the reader's own allocation limit the whole picture is decoded all
+// the same. Left and right halves swap black and white between the top and
+// the bottom half.
 TEST_F(ExportDialogTest, PictureBeyondTheAllocationLimitImports)
 {
     const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
@@ -610,7 +693,7 @@ TEST_F(ExportDialogTest, PictureBeyondTheAllocationLimitImports)
     DialogDriver driver{pathOf("big.png")};
     imageButton->click();
     ASSERT_FALSE(driver.stuck);
-    EXPECT_FALSE(driver.message.shown) << driver.message.text.toStdString();
+    EXPECT_FALSE(driver.message.shown) << driver.message.informativeText.toStdString();
     const Mesh& mesh = viewport->mesh;
     ASSERT_EQ(mesh.vertices.size(), 200u * 100u);
     EXPECT_EQ(mesh.triangles.size(), 2u * 199u * 99u);
@@ -626,6 +709,163 @@ TEST_F(ExportDialogTest, PictureBeyondTheAllocationLimitImports)
     }
     EXPECT_EQ(wrong, 0u);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovolan • Parametric Modeler - Vertices: 20000, Triangles: 39402"));
+}
+
+// Every depth, colour type and format the reader knows reduces exactly as it
+// always did: the same pixels as a scale of the whole picture.
+TEST_F(ExportDialogTest, EveryFormatAndDepthReducesAsBefore)
+{
+    struct Case {
+        const char* file;
+        const char* format;
+        QImage::Format pixels;
+    };
+    const Case cases[] = {
+        {"rgb8.png", "png", QImage::Format_RGB32},
+        {"rgba8.png", "png", QImage::Format_ARGB32},
+        {"rgb16.png", "png", QImage::Format_RGBX64},
+        {"rgba16.png", "png", QImage::Format_RGBA64},
+        {"grey8.png", "png", QImage::Format_Grayscale8},
+        {"grey16.png", "png", QImage::Format_Grayscale16},
+        {"palette.png", "png", QImage::Format_Indexed8},
+        {"mono.png", "png", QImage::Format_Mono},
+        {"rgb.jpg", "jpg", QImage::Format_RGB32},
+        {"grey.jpg", "jpg", QImage::Format_Grayscale8},
+        {"rgb24.bmp", "bmp", QImage::Format_RGB888},
+        {"palette.bmp", "bmp", QImage::Format_Indexed8},
+        {"rgb8.tiff", "tiff", QImage::Format_RGB32},
+        {"rgba16.tiff", "tiff", QImage::Format_RGBA64},
+        {"grey16.tiff", "tiff", QImage::Format_Grayscale16},
+        {"float.tiff", "tiff", QImage::Format_RGBA32FPx4},
+        {"rgb.webp", "webp", QImage::Format_RGB32},
+        {"rgb.ppm", "ppm", QImage::Format_RGB32},
+        {"grey.pgm", "pgm", QImage::Format_Grayscale8},
+        {"mono.pbm", "pbm", QImage::Format_Mono},
+    };
+    for (const QSize size : {QSize(317, 211), QSize(90, 120)}) {
+        for (const Case& c : cases) {
+            const std::string file = std::to_string(size.width()) + "-" + c.file;
+            SCOPED_TRACE(file);
+            const QString path = pathOf(file);
+            ASSERT_TRUE(patterned(size.width(), size.height()).convertToFormat(c.pixels).save(path, c.format));
+            const QImage expected = scaledWhole(path);
+            ASSERT_FALSE(expected.isNull());
+            const MessageSeen message = importPicture(path);
+            EXPECT_FALSE(message.shown) << message.informativeText.toStdString();
+            EXPECT_EQ(differingColours(viewport->mesh, expected), 0);
+        }
+    }
+    // Grey with alpha, which no picture in memory is: written by hand, 8 and 16 bits.
+    for (const char depth : {8, 16}) {
+        SCOPED_TRACE(int(depth));
+        const int w = 317, h = 211, bytes = depth / 8;
+        std::string row;
+        const std::string file = "grey-alpha" + std::to_string(depth) + ".png";
+        ASSERT_TRUE(writePngByRows(
+            dir / file, w, h,
+            [&](int y) -> const std::string& {
+                row.clear();
+                for (int x = 0; x < w; ++x) {
+                    row.append(static_cast<std::size_t>(bytes), static_cast<char>(bands(7 * x, 11 * y)));
+                    row.append(static_cast<std::size_t>(bytes), static_cast<char>(x * 255 / (w - 1)));
+                }
+                return row;
+            },
+            depth, 4));
+        const QImage expected = scaledWhole(pathOf(file));
+        ASSERT_FALSE(expected.isNull());
+        const MessageSeen message = importPicture(pathOf(file));
+        EXPECT_FALSE(message.shown) << message.informativeText.toStdString();
+        EXPECT_EQ(differingColours(viewport->mesh, expected), 0);
+    }
+}
+
+// Pictures that the reader refuses under its own allocation limit but that
+// fit the window's budget import, and give the mesh the whole picture gives.
+TEST_F(ExportDialogTest, LargePicturesImportAsTheWholePictureReduces)
+{
+    struct Case {
+        const char* file;
+        int side;
+        char bitDepth;   // PNG only
+        char colourType; // PNG: 0 grey, 2 RGB; -1 for a 24-bit BMP
+    };
+    const Case cases[] = {
+        {"rgb16.png", 6000, 16, 2},
+        {"grey8.png", 12000, 8, 0},
+        {"rgb24.bmp", 9000, 8, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int side = c.side;
+        std::string row;
+        const int channels = c.colourType == 0 ? 1 : 3;
+        const int bytes = c.bitDepth / 8;
+        row.resize(static_cast<std::size_t>(side) * channels * bytes);
+        const auto rowOf = [&](int y) -> const std::string& {
+            char* at = row.data();
+            for (int x = 0; x < side; ++x) {
+                const int values[3] = {bands(x, y), bands(y, x), bands(x + y, 3 * x)};
+                for (int i = 0; i < channels; ++i) {
+                    *at++ = static_cast<char>(values[c.colourType < 0 ? 2 - i : i]);
+                    if (bytes == 2)
+                        *at++ = static_cast<char>((x + 3 * y + 5 * i) & 0xFF);
+                }
+            }
+            return row;
+        };
+        const fs::path file = dir / c.file;
+        ASSERT_TRUE(c.colourType < 0 ? writeBmpByRows(file, side, side, rowOf)
+                                     : writePngByRows(file, side, side, rowOf, c.bitDepth, c.colourType));
+        const QString path = pathOf(c.file);
+        ASSERT_TRUE(QImage(path).isNull()) << "within the reader's own limit";
+
+        const MessageSeen message = importPicture(path);
+        EXPECT_FALSE(message.shown) << message.informativeText.toStdString();
+        const Mesh& mesh = viewport->mesh;
+        EXPECT_EQ(mesh.vertices.size(), 200u * 200u);
+        EXPECT_EQ(mesh.name, std::string("Mesh from ") + c.file);
+        EXPECT_EQ(differingColours(mesh, scaledWholeUnlimited(path)), 0);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovolan • Parametric Modeler - Vertices: 40000, Triangles: 79202"));
+        fs::remove(file);
+    }
+}
+
+// A few kilobytes that claim more pixels than the window can hold are turned
+// down from their header, with the size in the warning, and change nothing.
+TEST_F(ExportDialogTest, PictureClaimingMoreThanTheBudgetIsRefusedFromItsHeader)
+{
+    struct Case {
+        const char* file;
+        int side;
+        char bitDepth;
+        char colourType;
+        const char* size;
+    };
+    const Case cases[] = {
+        {"bomb.png", 100000, 8, 2, "100000 × 100000"},
+        {"deep.png", 20000, 16, 6, "20000 × 20000"},
+    };
+    showSomeMesh();
+    const Mesh before = viewport->mesh;
+    const QString titleBefore = window->windowTitle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string row(static_cast<std::size_t>(c.side) * (c.colourType == 6 ? 4 : 3) * (c.bitDepth / 8), '\x7f');
+        ASSERT_TRUE(writePngByRows(
+            dir / c.file, c.side, c.side, [&](int) -> const std::string& { return row; }, c.bitDepth, c.colourType, 16));
+        EXPECT_LT(fs::file_size(dir / c.file), 64u * 1024u);
+
+        const MessageSeen message = importPicture(pathOf(c.file));
+        ASSERT_TRUE(message.shown);
+        EXPECT_EQ(message.title, QStringLiteral("Error"));
+        EXPECT_EQ(message.text, QStringLiteral("Failed to load image: ") + pathOf(c.file));
+        EXPECT_TRUE(message.informativeText.contains(QString::fromUtf8(c.size))) << message.informativeText.toStdString();
+        EXPECT_EQ(message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(viewport->mesh.vertices.size(), before.vertices.size());
+        EXPECT_EQ(viewport->mesh.name, before.name);
+        EXPECT_EQ(window->windowTitle(), titleBefore);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // never costs the user the file that was there before.
 #include "export/FBXExporter.h"
 #include "export/MeshExporter.h"
+#include "export/OutputFile.h"
 #include "geometry/GridTriangles.h"
 #include "tests/export/ExportFixtures.h"
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <system_error>
 #include <thread>
 
 #include <fcntl.h>
@@ -44,10 +46,9 @@ const std::pair<const char*, Writer> kWriters[] = {
 };
 
 // About 5000 vertices and 10000 triangles: every format passes 100 kB.
-Mesh gridMesh()
+Mesh gridMesh(uint32_t n = 70)
 {
     Mesh mesh;
-    constexpr uint32_t n = 70;
     for (uint32_t i = 0; i < n; ++i)
         for (uint32_t j = 0; j < n; ++j)
             mesh.vertices.emplace_back(Vec3(0.123456f * i, 0.654321f * j, 0.5f), Vec3(0.0f, 0.0f, 1.0f));
@@ -489,6 +490,377 @@ TEST(ExportFailure, ReplacingKeepsSetIdBitsWithTheOwner)
         EXPECT_EQ(static_cast<fs::perms>(st.st_mode & 07777), c.expected);
         fs::remove(target);
     }
+    fs::remove_all(dir);
+}
+
+// Runs `body` in a child process that is expected to die by a signal, and
+// returns that signal (0 when the child exited instead).
+int signalOfChild(const std::function<void()>& body)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::alarm(60);
+        body();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+}
+
+// The step of an in-place rewrite at which the child dies.
+OutputFile::Step gKillAt = OutputFile::Step::BackedUp;
+
+void killAtStep(OutputFile::Step step)
+{
+    if (step == gKillAt)
+        ::raise(SIGKILL);
+}
+
+// Distinct bytes, more than one block of the writers' buffer and longer than
+// the new file, so that a rewrite cut short is plainly torn.
+std::string oldContent()
+{
+    std::string bytes;
+    for (uint32_t i = 0; bytes.size() < 1'500'000; ++i)
+        bytes += "old line " + std::to_string(i) + "\n";
+    return bytes;
+}
+
+// Every file of a folder whose name starts with `stem` and holds `bytes`.
+std::vector<std::string> holdersOf(const fs::path& dir, const std::string& stem, const std::string& bytes)
+{
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with(stem) && e.is_regular_file() && readFile(e.path()) == bytes)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The link names a file that is not there: a failed save leaves none, a
+// successful one makes it, and the link stays a link either way.
+TEST(ExportFailure, SavingThroughALinkToNothingCreatesOnlyOnSuccess)
+{
+    struct Case {
+        const char* label;
+        std::vector<std::pair<std::string, std::string>> links; // name, what it points to
+        std::string target;                                   // where the file ends up
+    };
+    const Case cases[] = {
+        {"beside the link", {{"d", "target"}}, "target"},
+        {"in another folder", {{"d", "other/target"}}, "other/target"},
+        {"through a chain of links", {{"d", "e"}, {"e", "other/target"}}, "other/target"},
+    };
+    const Mesh mesh = gridMesh();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path dir = scratchDir();
+        fs::create_directory(dir / "other");
+        std::vector<std::string> paths;
+        for (const auto& [name, write] : kWriters) {
+            for (const auto& [link, to] : c.links)
+                fs::create_symlink(to + "-" + name, dir / (link + "-" + name));
+            paths.push_back((dir / (c.links.front().first + "-" + name)).string());
+        }
+        const auto before = contentsOf(dir);
+        const auto othersBefore = contentsOf(dir / "other");
+
+        const std::string results = inChild([&] {
+            limitFileSize();
+            std::string results;
+            for (std::size_t i = 0; i < std::size(kWriters); ++i)
+                results += kWriters[i].second(paths[i], mesh) ? '1' : '0';
+            return results;
+        });
+        EXPECT_EQ(results, std::string(std::size(kWriters), '0')) << "a full disk reported as success";
+        EXPECT_EQ(changedEntries(before, contentsOf(dir)), std::vector<std::string>{});
+        EXPECT_EQ(changedEntries(othersBefore, contentsOf(dir / "other")), std::vector<std::string>{});
+
+        for (std::size_t i = 0; i < std::size(kWriters); ++i) {
+            const std::string name = kWriters[i].first;
+            SCOPED_TRACE(name);
+            ASSERT_TRUE(kWriters[i].second(paths[i], mesh));
+            EXPECT_TRUE(fs::is_symlink(paths[i]));
+            ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(dir / (c.target + "-" + name))));
+            EXPECT_GT(fs::file_size(dir / (c.target + "-" + name)), 64u * 1024u);
+        }
+    }
+}
+
+// A file rewritten in place (a second hard link shares it, or its folder
+// refuses a temporary) is backed up first: a save killed at any step of the
+// rewrite leaves the old bytes whole, at the target or in the backup, whose
+// name tells what it is. The next save never overwrites that backup.
+TEST(ExportFailure, InPlaceRewriteKilledMidwayKeepsTheOldBytes)
+{
+    struct Case {
+        const char* label;
+        bool readOnlyFolder; // the backup goes to the temporary folder; entered as nobody when root
+    };
+    const Case cases[] = {{"hard link", false}, {"hard link in a read-only folder", true}};
+    struct Kill {
+        const char* label;
+        OutputFile::Step step;
+        bool oldAtTarget; // the target still holds the old bytes
+        bool newAtTarget; // the target holds the new bytes already
+    };
+    const Kill kills[] = {
+        {"once backed up", OutputFile::Step::BackedUp, true, false},
+        {"after the first block", OutputFile::Step::Overwriting, false, false},
+        {"before the backup is removed", OutputFile::Step::Overwritten, false, true},
+    };
+    const std::pair<const char*, Writer> writers[] = {{"m.obj", &MeshExporter::exportOBJ},
+                                                      {"m.fbx", &FBXExporter::exportMesh}};
+    const Mesh mesh = gridMesh();
+    const std::string old = oldContent();
+    const fs::path root = sharedScratch();
+    ASSERT_FALSE(root.empty());
+    fs::create_directory(root / "reference");
+    for (const auto& [name, write] : writers)
+        ASSERT_TRUE(write((root / "reference" / name).string(), mesh));
+
+    int run = 0;
+    for (const Case& c : cases) {
+        for (const Kill& kill : kills) {
+            for (const auto& [name, write] : writers) {
+                SCOPED_TRACE(std::string(c.label) + ", killed " + kill.label + ", " + name);
+                const fs::path dir = root / std::to_string(run);
+                const fs::path temporary = root / ("tmp" + std::to_string(run++));
+                fs::create_directory(dir);
+                fs::create_directory(temporary);
+                fs::permissions(temporary, fs::perms::all);
+                const fs::path target = dir / name;
+                writeFile(target, old);
+                fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                            fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+                fs::create_hard_link(target, dir / "second-name");
+                if (c.readOnlyFolder)
+                    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+                const fs::path backups = c.readOnlyFolder ? temporary : dir;
+
+                gKillAt = kill.step;
+                const auto save = [&, write = write] {
+                    ::setenv("TMPDIR", temporary.c_str(), 1);
+                    if (c.readOnlyFolder)
+                        becomeNobodyIfRoot();
+                    OutputFile::stepForTesting = &killAtStep;
+                    write(target.string(), mesh);
+                };
+                ASSERT_EQ(signalOfChild(save), SIGKILL) << "the save was not killed";
+
+                const std::string expected = maskTimeStamp(readFile(root / "reference" / name));
+                const std::string atTarget = readFile(target);
+                EXPECT_EQ(atTarget == old, kill.oldAtTarget);
+                EXPECT_EQ(maskTimeStamp(atTarget) == expected, kill.newAtTarget);
+                EXPECT_EQ(holdersOf(backups, std::string(name) + "~", old), std::vector<std::string>{std::string(name) + "~"})
+                    << "no backup holds the old bytes";
+                // Nothing else was left: no temporary, no second copy.
+                EXPECT_EQ(entriesOf(dir).size(), c.readOnlyFolder ? 2u : 3u);
+                EXPECT_EQ(entriesOf(temporary).size(), c.readOnlyFolder ? 1u : 0u);
+
+                // Saved again to the end: the leftover backup stays as it was.
+                const std::string result = inChild([&, write = write] {
+                    ::setenv("TMPDIR", temporary.c_str(), 1);
+                    if (c.readOnlyFolder)
+                        becomeNobodyIfRoot();
+                    return std::string(write(target.string(), mesh) ? "1" : "0");
+                });
+                EXPECT_EQ(result, "1");
+                // Compared as booleans: a diff of megabytes of lines would take gigabytes.
+                EXPECT_TRUE(maskTimeStamp(readFile(target)) == expected);
+                EXPECT_TRUE(readFile(dir / "second-name") == readFile(target));
+                EXPECT_EQ(holdersOf(backups, std::string(name) + "~", old), std::vector<std::string>{std::string(name) + "~"});
+                EXPECT_EQ(entriesOf(dir).size(), c.readOnlyFolder ? 2u : 3u);
+                EXPECT_EQ(entriesOf(temporary).size(), c.readOnlyFolder ? 1u : 0u);
+                fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
+            }
+        }
+    }
+    fs::remove_all(root);
+}
+
+// A rewrite that fails once it has begun (here the file size limit drops
+// after the first block) writes the old bytes back from the backup; where
+// even that cannot be done, the backup stays.
+TEST(ExportFailure, InPlaceRewriteFailingMidwayPutsTheOldBytesBack)
+{
+    struct Case {
+        const char* label;
+        rlim_t limit; // set once the first block is written
+        bool restored; // else the backup is kept
+    };
+    const Case cases[] = {
+        {"room for the old bytes", 2'000'000, true},
+        {"no room for them either", 1'200'000, false},
+    };
+    const Mesh mesh = gridMesh(200); // several megabytes of OBJ
+    const std::string old = oldContent();
+    ASSERT_GT(old.size(), 1'200'000u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path dir = scratchDir();
+        const fs::path target = dir / "m.obj";
+        writeFile(target, old);
+        fs::create_hard_link(target, dir / "second-name");
+        static rlim_t limitAfterFirstBlock;
+        limitAfterFirstBlock = c.limit;
+        const std::string result = inChild([&] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            OutputFile::stepForTesting = [](OutputFile::Step step) {
+                if (step != OutputFile::Step::Overwriting)
+                    return;
+                rlimit limit{};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = limitAfterFirstBlock;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            };
+            const bool ok = MeshExporter::exportOBJ(target.string(), mesh);
+            return std::string(ok ? "saved, " : "failed, ") + MeshExporter::lastFailure();
+        });
+        EXPECT_EQ(result, "failed, " + std::generic_category().message(EFBIG));
+        const std::vector<std::string> backups = holdersOf(dir, "m.obj~", old);
+        if (c.restored) {
+            EXPECT_TRUE(readFile(target) == old);
+            EXPECT_EQ(backups, std::vector<std::string>{});
+        } else {
+            EXPECT_EQ(backups, std::vector<std::string>{"m.obj~"});
+        }
+        EXPECT_EQ(entriesOf(dir).size(), c.restored ? 2u : 3u);
+    }
+}
+
+// Without a backup there is no rewrite: the save fails and the old file, its
+// folder and the temporary folder stay as they were.
+TEST(ExportFailure, InPlaceSaveWithoutRoomForABackupFailsUntouched)
+{
+    struct Case {
+        const char* label;
+        bool readOnlyFolder;      // entered as nobody when root
+        bool temporaryFolder;     // TMPDIR names a folder that exists
+        bool fileSizeLimit;       // a 64 kB limit, below the old file's size
+    };
+    const Case cases[] = {
+        {"read-only folder, no temporary folder", true, false, false},
+        {"read-only folder, full disk", true, true, true},
+        {"full disk", false, true, true},
+    };
+    const std::string old = oldContent();
+    const fs::path root = sharedScratch();
+    ASSERT_FALSE(root.empty());
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const Case& test = cases[c];
+        SCOPED_TRACE(test.label);
+        const fs::path dir = root / std::to_string(c);
+        const fs::path temporary = root / ("tmp" + std::to_string(c));
+        fs::create_directory(dir);
+        if (test.temporaryFolder) {
+            fs::create_directory(temporary);
+            fs::permissions(temporary, fs::perms::all);
+        }
+        std::vector<std::string> targets;
+        for (const auto& [name, write] : kWriters) {
+            writeFile(dir / name, old);
+            fs::permissions(dir / name, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec));
+            fs::create_hard_link(dir / name, dir / ("h" + std::string(name)));
+            targets.push_back((dir / name).string());
+        }
+        if (test.readOnlyFolder)
+            fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                     fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        const auto before = contentsOf(dir);
+
+        const std::string results = inChild([&] {
+            ::setenv("TMPDIR", temporary.c_str(), 1);
+            if (test.readOnlyFolder)
+                becomeNobodyIfRoot();
+            if (test.fileSizeLimit)
+                limitFileSize();
+            std::string results;
+            for (std::size_t i = 0; i < std::size(kWriters); ++i)
+                results += kWriters[i].second(targets[i], specialTriangle()) ? '1' : '0';
+            return results;
+        });
+        EXPECT_EQ(results, std::string(std::size(kWriters), '0'));
+        EXPECT_EQ(changedEntries(before, contentsOf(dir)), std::vector<std::string>{});
+        if (test.temporaryFolder) {
+            EXPECT_TRUE(fs::is_empty(temporary));
+        }
+        fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
+    }
+    fs::remove_all(root);
+}
+
+// A failed save tells why, in the system's words where a file was at fault;
+// a successful one leaves no reason behind.
+TEST(ExportFailure, FailedSavesGiveTheSystemsReason)
+{
+    struct Case {
+        const char* label;
+        std::string path;
+        bool asNobody;
+        bool fileSizeLimit;
+        int error; // the reason's code, 0 for success
+    };
+    const fs::path dir = sharedScratch();
+    ASSERT_FALSE(dir.empty());
+    fs::create_directory(dir / "folder.obj");
+    fs::create_directory(dir / "folder.fbx");
+    fs::create_directory(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+    writeFile(dir / "protected.obj", "previous");
+    writeFile(dir / "protected.fbx", "previous");
+    fs::permissions(dir / "protected.obj", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir / "protected.fbx", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    std::vector<Case> cases;
+    for (const char* ext : {"obj", "fbx"}) {
+        const auto at = [&](const std::string& name) { return (dir / (name + "." + ext)).string(); };
+        cases.push_back({"missing folder", (dir / "missing" / (std::string("m.") + ext)).string(), false, false, ENOENT});
+        cases.push_back({"a folder in the way", at("folder"), false, false, EISDIR});
+        cases.push_back({"a folder nobody may write", (dir / "locked" / (std::string("m.") + ext)).string(), true, false, EACCES});
+        cases.push_back({"a file nobody may write", at("protected"), true, false, EACCES});
+        cases.push_back({"the file size limit", at("large"), false, true, EFBIG});
+        cases.push_back({"a full device", "/dev/full", false, false, ENOSPC});
+        cases.push_back({"success", at("fine"), false, false, 0});
+    }
+    const Mesh mesh = gridMesh();
+    const std::string results = inChild([&] {
+        rlimit unlimited{};
+        ::getrlimit(RLIMIT_FSIZE, &unlimited);
+        std::string results;
+        for (const bool nobody : {false, true}) {
+            if (nobody)
+                becomeNobodyIfRoot();
+            for (const Case& c : cases) {
+                if (c.asNobody != nobody)
+                    continue;
+                if (c.fileSizeLimit)
+                    limitFileSize();
+                const bool fbx = MeshExporter::getFileExtension(c.path) == "fbx" || c.path == "/dev/full";
+                const bool ok = fbx ? FBXExporter::exportMesh(c.path, mesh) : MeshExporter::exportMesh(c.path, mesh);
+                results += std::string(c.label) + ": " + (ok ? "saved" : "failed") + ", " +
+                           (fbx ? FBXExporter::lastFailure() : MeshExporter::lastFailure()) + "\n";
+                ::setrlimit(RLIMIT_FSIZE, &unlimited);
+            }
+        }
+        return results;
+    });
+    std::string expected;
+    for (const bool nobody : {false, true}) {
+        for (const Case& c : cases) {
+            if (c.asNobody != nobody)
+                continue;
+            expected += std::string(c.label) + ": " + (c.error == 0 ? "saved" : "failed") + ", " +
+                        (c.error == 0 ? std::string() : std::generic_category().message(c.error)) + "\n";
+        }
+    }
+    EXPECT_EQ(results, expected);
+    EXPECT_EQ(readFile(dir / "protected.obj"), "previous");
     fs::remove_all(dir);
 }
 

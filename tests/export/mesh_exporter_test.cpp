@@ -232,12 +232,34 @@ TEST(MeshExporterDispatch, ExtensionSelectsTheWriter)
         const fs::path path = dir / c.name;
         EXPECT_EQ(MeshExporter::getFileExtension(path.string()), c.extension);
         EXPECT_EQ(MeshExporter::exportMesh(path.string(), specialTriangle()), c.start != nullptr);
+        // The reason names the extension that no writer knows.
+        const std::string extension = c.extension;
+        const std::string reason = c.start        ? ""
+                                   : extension.empty() ? "The name has no extension to choose the format by."
+                                                       : "No format is saved with the extension \"." + extension + "\".";
+        EXPECT_EQ(MeshExporter::lastFailure(), reason);
         if (c.start)
             EXPECT_EQ(readFile(path).rfind(c.start, 0), 0u);
         else
             EXPECT_FALSE(fs::exists(path));
     }
     EXPECT_EQ(MeshExporter::getFileExtension("no-dot-anywhere"), "");
+}
+
+// A mesh that a format cannot hold fails with the writer's own reason, which
+// the next success clears.
+TEST(MeshExporterDispatch, MeshTooLargeForThreeDsSaysSo)
+{
+    const fs::path dir = scratchDir();
+    Mesh mesh;
+    mesh.vertices.resize(65536);
+    mesh.triangles.assign(3, Triangle{0, 1, 65535});
+    EXPECT_FALSE(MeshExporter::exportMesh((dir / "big.3ds").string(), mesh));
+    EXPECT_EQ(MeshExporter::lastFailure(),
+              "A 3DS file holds at most 65535 vertices and 65535 triangles; this mesh has 65536 vertices and 3 triangles.");
+    EXPECT_FALSE(fs::exists(dir / "big.3ds"));
+    EXPECT_TRUE(MeshExporter::exportMesh((dir / "big.obj").string(), mesh));
+    EXPECT_EQ(MeshExporter::lastFailure(), "");
 }
 
 TEST(MeshExporterPly, ColoursAreClampedToBytes)
