@@ -2,6 +2,7 @@
 
 #include "app/GLViewport.h"
 #include "app/MeshBudget.h"
+#include "app/WindowStyle.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -46,7 +47,7 @@ void MainWindow::setupParameterControls()
         rowLayout->setSpacing(8);
 
         auto* nameLabel = new QLabel(QString::fromStdString(parameter.name) + QLatin1Char(':'));
-        nameLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        nameLabel->setStyleSheet(windowstyle::kParameterName);
         nameLabel->setMinimumWidth(95);
 
         auto* slider = new QSlider(Qt::Horizontal);
