@@ -1,6 +1,7 @@
 // Saving the current mesh, and building one from a picture.
 #include "app/MainWindow.h"
 
+#include "app/BusyCursor.h"
 #include "app/GLViewport.h"
 #include "export/FBXExporter.h"
 #include "export/MeshExporter.h"
@@ -121,6 +122,7 @@ void MainWindow::onExportClicked()
                                      filters.join(QStringLiteral(";;")), nullptr, QFileDialog::DontUseNativeDialog);
     if (fileName.isEmpty())
         return;
+    const BusyCursor busy;
 
     const std::string path = fileName.toUtf8().toStdString();
     const auto dot = path.rfind('.');
@@ -151,6 +153,7 @@ void MainWindow::importMeshFromImage()
                                      filters.join(QStringLiteral(";;")), nullptr, QFileDialog::DontUseNativeDialog);
     if (fileName.isEmpty())
         return;
+    const BusyCursor busy;
 
     const QImage image = reducedPicture(fileName);
     if (image.isNull()) {

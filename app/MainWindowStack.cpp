@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "algorithms/conventions.h"
+#include "app/BusyCursor.h"
 #include "app/GLViewport.h"
 #include "app/MeshBudget.h"
 #include "app/StackModifiers.h"
@@ -351,6 +352,7 @@ void MainWindow::onGenerateFromStack()
 std::optional<meshbudget::Warning> MainWindow::evaluateStack(const std::vector<StackEntry>& stack, float morph,
                                                              Mesh& result)
 {
+    const BusyCursor busy;
     using meshbudget::tooLarge;
     // Generates entry's mesh unless its predicted size alone is past the
     // budget, with `held` bytes kept besides it meanwhile.
