@@ -20,10 +20,11 @@ class BusyCursor {
 public:
     BusyCursor()
     {
-        if (guards++ == 0) {
+        if (guards == 0) {
             watch = new ModalWatch;
             QCoreApplication::instance()->installEventFilter(watch);
         }
+        ++guards;
         watch->sync();
     }
 
@@ -45,12 +46,6 @@ private:
     // lifts it while a modal window is open.
     class ModalWatch : public QObject {
     public:
-        ~ModalWatch() override
-        {
-            if (shown)
-                QGuiApplication::restoreOverrideCursor();
-        }
-
         bool eventFilter(QObject* watched, QEvent* event) override
         {
             const QEvent::Type type = event->type();

@@ -1,7 +1,7 @@
 // The main window driven through its widgets: start state, the browser's
 // search and Return, selection and the truncated first values, live
-// regeneration, the view controls and keys, and the real program started as
-// a separate process.
+// regeneration, the busy cursor, the view controls and keys, and the real
+// program started as a separate process.
 
 #include "app/BusyCursor.h"
 #include "app/MeshBudget.h"
@@ -758,10 +758,23 @@ TEST_F(MainWindowTest, TheChosenValueIsOnTheScreenWhileItsMeshIsBuilt)
 {
     select(QStringLiteral("Sphere"));
     const ParameterRow radius = parameterRows()[0];
-    auto settle = [] { waitUntil([] { return false; }, 200); };
-    settle();
+    // Until the window is on the screen with the value's text painted: a
+    // window not yet shown there cannot be painted at all.
+    const auto hasText = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage first = onScreen(radius.value);
+        QThread::msleep(50);
+        return hasText(first) && onScreen(radius.value) == first;
+    }));
     const QImage labelBefore = onScreen(radius.value);
     const QImage sliderBefore = onScreen(radius.slider);
+    const auto settle = [] { waitUntil([] { return false; }, 300); };
 
     shownDuringBuild = {radius.value, radius.slider, {}, {}, {}};
     meshbudget::stepFaultForTesting = grabTheRow;
