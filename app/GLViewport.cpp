@@ -1,5 +1,7 @@
 #include "app/GLViewport.h"
 
+#include "app/WindowStyle.h"
+
 #include <QLabel>
 #include <QMouseEvent>
 #include <QOpenGLContext>
@@ -225,8 +227,7 @@ GLViewport::GLViewport(QWidget* parent)
     : QOpenGLWidget(parent), memoryNotice(new QLabel(QStringLiteral("Not enough memory to draw this mesh."), this))
 {
     memoryNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    memoryNotice->setStyleSheet(QStringLiteral(
-        "QLabel { color: #ffcc66; background: rgba(0, 0, 0, 160); padding: 4px 8px; border-radius: 3px; }"));
+    memoryNotice->setStyleSheet(windowstyle::kMemoryNotice);
     memoryNotice->adjustSize();
     memoryNotice->move(8, 8);
     memoryNotice->hide();

@@ -45,7 +45,7 @@ QPushButton* actionButton(const QString& text, const QString& styleSheet, int mi
 QCheckBox* viewCheck(const QString& text)
 {
     auto* check = new QCheckBox(text);
-    check->setStyleSheet(QStringLiteral("QCheckBox { color: #999999; }"));
+    check->setStyleSheet(windowstyle::kViewCheck);
     return check;
 }
 
@@ -138,35 +138,27 @@ QWidget* MainWindow::createBrowserPanel()
     auto* layout = spacedLayout(new QVBoxLayout(panel), 4, 4);
 
     auto* algorithmsLabel = new QLabel(QStringLiteral("Algorithms"));
-    algorithmsLabel->setStyleSheet(QStringLiteral("QLabel { font-size: 14px; padding: 4px; }"));
+    algorithmsLabel->setStyleSheet(windowstyle::kBrowserTitle);
     layout->addWidget(algorithmsLabel);
 
     searchEdit = new QLineEdit;
     searchEdit->setPlaceholderText(QStringLiteral("🔍 Search algorithms..."));
     searchEdit->setClearButtonEnabled(true);
-    searchEdit->setStyleSheet(QStringLiteral(
-        "QLineEdit {     background-color: #2a2a2a;     color: #fff;     border: 1px solid #444;"
-        "     border-radius: 4px;     padding: 6px;     font-size: 12px; }"
-        " QLineEdit:focus {     border: 1px solid #666666; }"));
+    searchEdit->setStyleSheet(windowstyle::kSearchEdit);
     layout->addWidget(searchEdit);
 
     algorithmList = new QListWidget;
     algorithmList->setMinimumWidth(240);
     algorithmList->installEventFilter(this);
     fillAlgorithmList();
-    algorithmList->setStyleSheet(QStringLiteral(
-        "QListWidget { background-color: #2a2a2a; color: #fff; border: 1px solid #444; }"
-        "QListWidget::item { padding: 3px; border-bottom: 1px solid #333; }"
-        "QListWidget::item:selected { background-color: #666666; color: white; }"
-        "QListWidget::item:hover { background-color: #3a3a3a; }"));
+    algorithmList->setStyleSheet(windowstyle::kAlgorithmList);
     layout->addWidget(algorithmList);
 
     descriptionLabel = new QLabel;
     descriptionLabel->setWordWrap(true);
     descriptionLabel->setMinimumHeight(60);
     descriptionLabel->setMaximumHeight(80);
-    descriptionLabel->setStyleSheet(QStringLiteral(
-        "QLabel { padding: 6px; background-color: #2a2a2a; color: #ccc; border-radius: 4px; font-size: 11px; }"));
+    descriptionLabel->setStyleSheet(windowstyle::kDescription);
     layout->addWidget(descriptionLabel);
 
     // Connected after filling, so that filling selects nothing.
@@ -180,7 +172,7 @@ void MainWindow::createParameterPanel(QVBoxLayout* middleLayout)
 {
     auto* parameterGroup = new QGroupBox(QStringLiteral("Parameters"));
     parameterGroup->setFixedHeight(195);
-    parameterGroup->setStyleSheet(QStringLiteral("QGroupBox::title { padding: 4px; }"));
+    parameterGroup->setStyleSheet(windowstyle::kParameterGroup);
     auto* parameterGroupLayout = spacedLayout(new QVBoxLayout(parameterGroup), 4, 4);
     auto* parameterScroll = new QScrollArea;
     parameterScroll->setWidgetResizable(true);
@@ -206,17 +198,14 @@ QGroupBox* MainWindow::createStackPanel()
 
     stackList = new QListWidget;
     stackList->installEventFilter(this);
-    stackList->setStyleSheet(
-        QStringLiteral("QListWidget { background-color: #2a2a2a; color: #fff; border: 1px solid #444; }"));
+    stackList->setStyleSheet(windowstyle::kDarkList);
     stackLayout->addWidget(stackList, 1);
 
     auto* editRow = new QHBoxLayout;
     addToStackButton = flatButton(QStringLiteral("+ Add to Stack"), windowstyle::kAddToStackButton);
     addToStackButton->setEnabled(false);
-    removeFromStackButton = flatButton(QStringLiteral("- Remove"),
-                                       QStringLiteral("QPushButton { color: #f44336; padding: 4px; }"));
-    clearStackButton = flatButton(QStringLiteral("🗑 Clear"),
-                                  QStringLiteral("QPushButton { color: #9E9E9E; padding: 4px; }"));
+    removeFromStackButton = flatButton(QStringLiteral("- Remove"), windowstyle::kRemoveButton);
+    clearStackButton = flatButton(QStringLiteral("🗑 Clear"), windowstyle::kClearButton);
     // The emoji would make this button taller than its neighbours.
     clearStackButton->setFixedHeight(removeFromStackButton->sizeHint().height());
     editRow->addWidget(addToStackButton);
@@ -224,11 +213,10 @@ QGroupBox* MainWindow::createStackPanel()
     editRow->addWidget(clearStackButton);
     stackLayout->addLayout(editRow);
 
-    const QString orderStyle = QStringLiteral("QPushButton { color: #B3B3B3; }");
     auto* orderRow = new QHBoxLayout;
-    moveUpButton = flatButton(QStringLiteral("⬆ Up"), orderStyle);
-    moveDownButton = flatButton(QStringLiteral("⬇ Down"), orderStyle);
-    shuffleButton = flatButton(QStringLiteral("🔀 Shuffle"), orderStyle);
+    moveUpButton = flatButton(QStringLiteral("⬆ Up"), windowstyle::kOrderButton);
+    moveDownButton = flatButton(QStringLiteral("⬇ Down"), windowstyle::kOrderButton);
+    shuffleButton = flatButton(QStringLiteral("🔀 Shuffle"), windowstyle::kOrderButton);
     orderRow->addWidget(moveUpButton);
     orderRow->addWidget(moveDownButton);
     orderRow->addWidget(shuffleButton);
@@ -237,7 +225,7 @@ QGroupBox* MainWindow::createStackPanel()
     auto* morphRow = new QHBoxLayout;
     auto* morphCaption = new QLabel(QStringLiteral("Morph%:"));
     morphCaption->setMinimumWidth(60);
-    morphCaption->setStyleSheet(QStringLiteral("padding-left: 1px;"));
+    morphCaption->setStyleSheet(windowstyle::kMorphCaption);
     morphSlider = new QSlider(Qt::Horizontal);
     morphSlider->setRange(0, 100);
     morphSlider->setValue(100);
@@ -250,7 +238,7 @@ QGroupBox* MainWindow::createStackPanel()
     stackLayout->addLayout(morphRow);
 
     auto* patternCaption = new QLabel(QStringLiteral("Generative Art Pattern:"));
-    patternCaption->setStyleSheet(QStringLiteral("QLabel { font-weight: bold; margin-top: 4px; }"));
+    patternCaption->setStyleSheet(windowstyle::kPatternCaption);
     patternCaption->hide();
     stackLayout->addWidget(patternCaption);
 
@@ -274,13 +262,11 @@ QGroupBox* MainWindow::createStackPanel()
         QStringLiteral("15. Platonic Transformations"),
     });
     artPatternCombo->setCurrentIndex(0);
-    artPatternCombo->setStyleSheet(
-        QStringLiteral("QComboBox { background-color: #2a2a2a; color: white; padding: 4px; border: none; }"));
+    artPatternCombo->setStyleSheet(windowstyle::kArtPatternCombo);
     stackLayout->addWidget(artPatternCombo);
 
     auto* loadPatternButton = new QPushButton(QStringLiteral("🎨 Load Art Pattern"));
-    loadPatternButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background-color: #673AB7; color: white; font-weight: bold; padding: 6px; font-size: 13px; }"));
+    loadPatternButton->setStyleSheet(windowstyle::kLoadPatternButton);
     loadPatternButton->hide();
     stackLayout->addWidget(loadPatternButton);
 
@@ -290,9 +276,7 @@ QGroupBox* MainWindow::createStackPanel()
     stackLayout->addWidget(generateFromStackButton);
 
     randomizeButton = new QPushButton(QStringLiteral("🎲 Randomize All Settings"));
-    randomizeButton->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: #242424; color: white; font-weight: normal; padding: 6px;"
-                       " font-size: 13px; margin-bottom: 2px; }"));
+    randomizeButton->setStyleSheet(windowstyle::kRandomizeButton);
     stackLayout->addWidget(randomizeButton);
 
     connect(stackList, &QListWidget::itemDoubleClicked, this, &MainWindow::onEditStackItem);
@@ -321,11 +305,6 @@ QGroupBox* MainWindow::createViewControls(ViewControls& view)
     viewGroup->setFixedHeight(97);
     auto* viewLayout = spacedLayout(new QVBoxLayout(viewGroup), 1, 1);
 
-    // The transparent background would also hide the open list's highlight,
-    // leaving the hovered item black on grey.
-    const QString comboStyle =
-        QStringLiteral("QComboBox { border: none; background: transparent;"
-                       " selection-background-color: palette(highlight); selection-color: palette(highlighted-text); }");
     auto* topRow = tightLayout(new QHBoxLayout);
     auto* modeColumn = tightLayout(new QVBoxLayout);
     auto* renderModeRow = tightLayout(new QHBoxLayout);
@@ -336,7 +315,7 @@ QGroupBox* MainWindow::createViewControls(ViewControls& view)
         QStringLiteral("Smooth Shaded"), QStringLiteral("Flat+Lines"), QStringLiteral("X-Ray"),
     });
     renderModeCombo->setCurrentIndex(3);
-    renderModeCombo->setStyleSheet(comboStyle);
+    renderModeCombo->setStyleSheet(windowstyle::kViewCombo);
     renderModeRow->addWidget(new QLabel(QStringLiteral("Render Mode:")));
     renderModeRow->addWidget(renderModeCombo);
     modeColumn->addLayout(renderModeRow);
@@ -348,7 +327,7 @@ QGroupBox* MainWindow::createViewControls(ViewControls& view)
         QStringLiteral("Dramatic"), QStringLiteral("Soft"), QStringLiteral("Rim"),
     });
     lightingCombo->setCurrentIndex(1);
-    lightingCombo->setStyleSheet(comboStyle);
+    lightingCombo->setStyleSheet(windowstyle::kViewCombo);
     lightingRow->addWidget(new QLabel(QStringLiteral("Lighting:")));
     lightingRow->addWidget(lightingCombo);
     modeColumn->addLayout(lightingRow);
@@ -361,8 +340,7 @@ QGroupBox* MainWindow::createViewControls(ViewControls& view)
     auto* resetViewButton = new QPushButton(QStringLiteral("Reset View"));
     for (QPushButton* button : {frontButton, topButton, sideButton, resetViewButton})
         button->setFlat(true);
-    resetViewButton->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: #607D8B; color: white; padding: 1px; }"));
+    resetViewButton->setStyleSheet(windowstyle::kResetViewButton);
     presetGrid->addWidget(frontButton, 0, 0);
     presetGrid->addWidget(topButton, 0, 1);
     presetGrid->addWidget(sideButton, 1, 0);
@@ -425,28 +403,14 @@ QGroupBox* MainWindow::createExportRow(const ViewControls& view)
     actionGroup->setFixedHeight(89);
     auto* actionLayout = spacedLayout(new QGridLayout(actionGroup), 4, 4);
     const int actionHeight = generateFromStackButton->sizeHint().height();
-    auto* resetAllButton = actionButton(
-        QStringLiteral("Reset All Settings"),
-        QStringLiteral("QPushButton { background-color: #2E2E2E; color: white; font-weight: bold; padding: 6px; font-size: 13px; }"),
-        actionHeight);
-    auto* fullScreenButton = actionButton(
-        QStringLiteral("Toggle Fullscreen"),
-        QStringLiteral("QPushButton { background-color: #2E2E2E; color: #FFFFFF; padding: 6px; font-size: 13px; }"),
-        actionHeight);
-    auto* imageButton = actionButton(
-        QStringLiteral("Mesh from Image"),
-        QStringLiteral("QPushButton { background-color: #242424; color: white; font-weight: normal; padding: 6px; font-size: 13px; }"),
-        actionHeight);
+    auto* resetAllButton = actionButton(QStringLiteral("Reset All Settings"), windowstyle::kBoldDark, actionHeight);
+    auto* fullScreenButton =
+        actionButton(QStringLiteral("Toggle Fullscreen"), windowstyle::kFullScreenButton, actionHeight);
+    auto* imageButton = actionButton(QStringLiteral("Mesh from Image"), windowstyle::kPlainDarkButton, actionHeight);
     exportButton = actionButton(QStringLiteral("Save Mesh to File"), windowstyle::kBoldDarkButton, actionHeight);
     exportButton->setEnabled(false);
-    auto* aboutButton = actionButton(
-        QStringLiteral("About Ovolan"),
-        QStringLiteral("QPushButton { background-color: #242424; color: white; font-weight: normal; padding: 6px; font-size: 13px; }"),
-        actionHeight);
-    auto* quitButton = actionButton(
-        QStringLiteral("Quit Application"),
-        QStringLiteral("QPushButton { background-color: #242424; color: #FFFFFF; font-weight: normal; padding: 6px; font-size: 13px; }"),
-        actionHeight);
+    auto* aboutButton = actionButton(QStringLiteral("About Ovolan"), windowstyle::kPlainDarkButton, actionHeight);
+    auto* quitButton = actionButton(QStringLiteral("Quit Application"), windowstyle::kQuitButton, actionHeight);
     actionLayout->addWidget(resetAllButton, 0, 0);
     actionLayout->addWidget(fullScreenButton, 0, 1);
     actionLayout->addWidget(imageButton, 0, 2);

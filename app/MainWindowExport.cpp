@@ -1,6 +1,7 @@
 // Saving the current mesh, and building one from a picture.
 #include "app/MainWindow.h"
 
+#include "app/BusyCursor.h"
 #include "app/GLViewport.h"
 #include "app/MeshBudget.h"
 #include "export/FBXExporter.h"
@@ -176,6 +177,7 @@ void MainWindow::onExportClicked()
                                      filters.join(QStringLiteral(";;")), nullptr, QFileDialog::DontUseNativeDialog);
     if (fileName.isEmpty())
         return;
+    const BusyCursor busy;
 
     const std::string path = fileName.toUtf8().toStdString();
     const auto dot = path.rfind('.');
@@ -206,6 +208,7 @@ void MainWindow::importMeshFromImage()
                                      filters.join(QStringLiteral(";;")), nullptr, QFileDialog::DontUseNativeDialog);
     if (fileName.isEmpty())
         return;
+    const BusyCursor busy;
 
     const Picture picture = reducedPicture(fileName);
     if (picture.image.isNull()) {

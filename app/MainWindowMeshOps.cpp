@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "app/BusyCursor.h"
 #include "app/GLViewport.h"
 #include "app/MeshBudget.h"
 #include "geometry/Angles.h"
@@ -98,6 +99,7 @@ bool MainWindow::meshOperationsBlocked() const
 
 void MainWindow::adoptMesh(Mesh&& mesh)
 {
+    const BusyCursor busy;
     try {
         viewport->setMesh(mesh);
     } catch (...) {
@@ -113,12 +115,16 @@ void MainWindow::adoptMesh(Mesh&& mesh)
     currentMesh = std::move(mesh);
     ++meshSerial;
     updateWindowTitle();
+    // Drawn at once, under the wait cursor: the first frame of a large mesh
+    // can take longer than building it.
+    viewport->repaint();
 }
 
 void MainWindow::runOperation(const QString& what, const Mesh& source, const std::function<void(Mesh&)>& work)
 {
     std::optional<meshbudget::Warning> warning;
     {
+        const BusyCursor busy;
         RunningOperation running(meshOperationRunning);
         const std::uint64_t meshAtStart = meshSerial;
         try {

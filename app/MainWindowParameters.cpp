@@ -1,7 +1,9 @@
 #include "app/MainWindow.h"
 
+#include "app/BusyCursor.h"
 #include "app/GLViewport.h"
 #include "app/MeshBudget.h"
+#include "app/WindowStyle.h"
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -46,7 +48,7 @@ void MainWindow::setupParameterControls()
         rowLayout->setSpacing(8);
 
         auto* nameLabel = new QLabel(QString::fromStdString(parameter.name) + QLatin1Char(':'));
-        nameLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        nameLabel->setStyleSheet(windowstyle::kParameterName);
         nameLabel->setMinimumWidth(95);
 
         auto* slider = new QSlider(Qt::Horizontal);
@@ -69,8 +71,10 @@ void MainWindow::setupParameterControls()
 
         // Connected after the position is set, so building a row regenerates nothing.
         connect(slider, &QSlider::valueChanged, this,
-                [this, min = parameter.min, max = parameter.max, valueLabel](int position) {
+                [this, min = parameter.min, max = parameter.max, row, valueLabel](int position) {
                     valueLabel->setText(valueText(sliderValue(position, min, max)));
+                    // Painted now: a long build would otherwise show the old value throughout.
+                    row->repaint();
                     onParameterChanged();
                 });
 
@@ -158,6 +162,7 @@ std::vector<AlgorithmParameter> MainWindow::getCurrentParameters() const
 // back to the mesh on screen, so that "+ Add to Stack" stores what is shown.
 void MainWindow::regenerateMesh()
 {
+    const BusyCursor busy;
     if (regenerationDepth > 0) {
         regenerationPending = true;
         return;

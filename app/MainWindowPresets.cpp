@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "algorithms/conventions.h"
+#include "app/BusyCursor.h"
 #include "app/GLViewport.h"
 #include "app/WindowStyle.h"
 
@@ -45,6 +46,7 @@ constexpr std::array<std::array<T, 4>, 15> kArtPatterns = {{
 
 void MainWindow::loadArtPattern()
 {
+    const BusyCursor busy;
     const int i = artPatternCombo->currentIndex() - 1;
     const bool known = i >= 0 && i < static_cast<int>(kArtPatterns.size());
     if (known) {
@@ -78,6 +80,7 @@ void MainWindow::loadArtPattern()
 void MainWindow::resetAllSettings(QSlider* zoomSlider, QCheckBox* gridCheck, QCheckBox* axisCheck,
                                   QCheckBox* cullingCheck, QComboBox* lightingCombo)
 {
+    const BusyCursor busy;
     // Its own event processing must not start a second reset.
     if (resetting)
         return;

@@ -1,9 +1,11 @@
 #include "app/MainWindow.h"
 
 #include "algorithms/conventions.h"
+#include "app/BusyCursor.h"
 #include "app/GLViewport.h"
 #include "app/MeshBudget.h"
 #include "app/StackEvaluation.h"
+#include "app/WindowStyle.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -159,6 +161,7 @@ void MainWindow::onRandomizeSettings()
 {
     if (algorithmStack.empty() || randomizing)
         return;
+    const BusyCursor busy;
     randomizing = true;
     // Drawn into a copy: events run between entries, and an edit made then wins.
     std::vector<StackEntry> drawn = algorithmStack;
@@ -199,7 +202,7 @@ void MainWindow::onEditStackItem(QListWidgetItem* item)
     for (const AlgorithmParameter& p : entry.parameters) {
         auto* row = new QHBoxLayout;
         auto* name = new QLabel(QString::fromStdString(p.name) + QLatin1Char(':'));
-        name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        name->setStyleSheet(windowstyle::kParameterName);
         name->setMinimumWidth(95);
         auto* slider = new QSlider(Qt::Horizontal);
         slider->setRange(0, 100);
@@ -218,9 +221,9 @@ void MainWindow::onEditStackItem(QListWidgetItem* item)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* ok = new QPushButton(QStringLiteral("Ok"));
-    ok->setStyleSheet(QStringLiteral("QPushButton { background-color: #2E2E2E; color: white; padding: 6px; }"));
+    ok->setStyleSheet(windowstyle::kDialogOkButton);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"));
-    cancel->setStyleSheet(QStringLiteral("QPushButton { background-color: #242424; color: white; padding: 6px; }"));
+    cancel->setStyleSheet(windowstyle::kDialogCancelButton);
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
@@ -317,6 +320,7 @@ void MainWindow::onGenerateFromStack()
 std::optional<meshbudget::Warning> MainWindow::evaluateStack(const std::vector<StackEntry>& stack, float morph,
                                                              Mesh& result)
 {
+    const BusyCursor busy;
     std::vector<stackevaluation::Entry> entries;
     entries.reserve(stack.size());
     for (const StackEntry& entry : stack)

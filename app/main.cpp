@@ -29,8 +29,7 @@ int main(int argc, char** argv)
     QApplication::setOrganizationDomain(QString::fromUtf8(identity::kMakerDomain));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/winico.png")));
-    app.setStyleSheet(QStringLiteral(
-        "QToolTip { background-color: #2a2a2a; color: #cccccc; border: 1px solid #555555; padding: 4px; }"));
+    app.setStyleSheet(windowstyle::kToolTips);
 
     // Destroyed before the application object.
     MainWindow window;

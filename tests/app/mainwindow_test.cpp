@@ -1,14 +1,16 @@
 // The main window driven through its widgets: start state, the browser's
 // search and Return, selection and the truncated first values, live
-// regeneration, the view controls and keys, and the real program started as
-// a separate process.
+// regeneration, the busy cursor, the view controls and keys, and the real
+// program started as a separate process.
 
+#include "app/BusyCursor.h"
 #include "app/MeshBudget.h"
 #include "app/WindowFixture.h"
 #include "app/WindowStyle.h"
 #include "support/MeshChecks.h"
 
 #include <QAbstractItemView>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPalette>
@@ -432,6 +434,7 @@ public:
                 return;
             titles << box->windowTitle();
             texts << box->text();
+            waitCursorOver.push_back(QGuiApplication::overrideCursor() != nullptr);
             box->accept();
         });
         timer.start(10);
@@ -439,6 +442,7 @@ public:
 
     QStringList titles;
     QStringList texts;
+    std::vector<bool> waitCursorOver;
 
 private:
     QTimer timer;
@@ -530,6 +534,259 @@ TEST_F(MainWindowTest, AGeneratorThatThrowsLeavesTheShownMeshAlone)
         EXPECT_TRUE(button(QStringLiteral("Save Mesh to File"))->isEnabled());
     }
     meshbudget::stepFaultForTesting = nullptr;
+}
+
+// ---- the busy cursor ---------------------------------------------------------
+
+bool showsWaitCursor()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
+}
+
+TEST(BusyCursor, NestedGuardsAndExceptionsTakeBackExactlyTheirOwnCursor)
+{
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        const BusyCursor outer;
+        EXPECT_TRUE(showsWaitCursor());
+        {
+            const BusyCursor inner;
+            EXPECT_TRUE(showsWaitCursor());
+        }
+        EXPECT_TRUE(showsWaitCursor()) << "the outer build still runs";
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // A cursor set by someone else before the build is still there after it.
+    QGuiApplication::setOverrideCursor(Qt::CrossCursor);
+    try {
+        const BusyCursor outer;
+        const BusyCursor inner;
+        throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+    }
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::CrossCursor);
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A box that waits for the user is not part of the build: the ordinary cursor
+// shows over it, and the wait cursor comes back once it closes.
+TEST(BusyCursor, StepsAsideWhileAModalWindowIsOpen)
+{
+    std::vector<bool> overBoxes;
+    {
+        const BusyCursor outer;
+        const BusyCursor inner;
+        for (int i = 0; i < 2; ++i) {
+            QMessageBox box(QMessageBox::Warning, QStringLiteral("Mesh Too Large"), QStringLiteral("kept"));
+            QTimer::singleShot(20, &box, [&] {
+                overBoxes.push_back(QGuiApplication::overrideCursor() != nullptr);
+                box.accept();
+            });
+            box.exec();
+            EXPECT_TRUE(showsWaitCursor()) << "box " << i;
+        }
+    }
+    EXPECT_EQ(overBoxes, (std::vector<bool>{false, false}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// What each build saw from inside, through the step seam.
+std::vector<bool> waitCursorInBuilds;
+bool buildThrows = false;
+
+void noteTheCursor(const QString&)
+{
+    waitCursorInBuilds.push_back(showsWaitCursor());
+    if (buildThrows)
+        throw std::runtime_error("no field");
+}
+
+TEST_F(MainWindowTest, EveryBuildShowsTheWaitCursorAndNoneIsLeftAfterItEndsHoweverItEnds)
+{
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } builds[] = {
+        {"a slider", [this] { parameterRows()[0].slider->setValue(parameterRows()[0].slider->value() + 5); }},
+        {"Generate Mesh", [this] { button(QStringLiteral("Generate Mesh"))->click(); }},
+        {"+ Add to Stack", [this] { button(QStringLiteral("+ Add to Stack"))->click(); }},
+        {"Generate from Stack", [this] { button(QStringLiteral("⚡ Generate from Stack"))->click(); }},
+        {"Shuffle", [this] { button(QStringLiteral("🔀 Shuffle"))->click(); }},
+        {"Randomize", [this] { button(QStringLiteral("🎲 Randomize All Settings"))->click(); }},
+        // Knots: its modifiers keep the knot's size, whatever values it draws.
+        {"a preset", [this] {
+             QComboBox* presets = comboStartingWith(QStringLiteral("Generative Art"));
+             presets->setCurrentIndex(0);
+             presets->setCurrentIndex(14);
+         }},
+    };
+    meshbudget::stepFaultForTesting = noteTheCursor;
+    for (const bool throws : {false, true}) {
+        for (const auto& build : builds) {
+            SCOPED_TRACE(std::string(build.what) + (throws ? ", throwing" : ""));
+            buildThrows = false;
+            select(QStringLiteral("Cube"));
+            button(QStringLiteral("+ Add to Stack"))->click();
+            waitCursorInBuilds.clear();
+            BoxWatcher boxes;
+            buildThrows = throws;
+            build.act();
+            buildThrows = false;
+            ASSERT_FALSE(waitCursorInBuilds.empty());
+            EXPECT_EQ(std::count(waitCursorInBuilds.begin(), waitCursorInBuilds.end(), false), 0);
+            EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(boxes.titles.isEmpty(), !throws) << boxes.titles.join(QLatin1Char(',')).toStdString();
+            EXPECT_EQ(std::count(boxes.waitCursorOver.begin(), boxes.waitCursorOver.end(), true), 0);
+            button(QStringLiteral("🗑 Clear"))->click();
+        }
+    }
+    meshbudget::stepFaultForTesting = nullptr;
+
+    // The reset builds nothing but empties a mesh that may be large; it lets
+    // events run once, and sees the wait cursor then.
+    bool waitInReset = false;
+    QTimer::singleShot(0, window.get(), [&] { waitInReset = showsWaitCursor(); });
+    button(QStringLiteral("Reset All Settings"))->click();
+    EXPECT_TRUE(waitInReset);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // A refused value is turned down before anything is built.
+    BoxWatcher boxes;
+    select(QStringLiteral("Menger Sponge"));
+    parameterRows()[1].slider->setValue(100);
+    EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("Mesh Too Large")});
+    EXPECT_EQ(boxes.waitCursorOver, std::vector<bool>{false});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// Answers the next file dialog with `path` and notes whether the wait cursor
+// showed over it and over the message box that may follow.
+class FileAnswer {
+public:
+    explicit FileAnswer(QString path) : path(std::move(path))
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible() || modal == answered)
+                return;
+            answered = modal;
+            waitCursorOver.push_back(QGuiApplication::overrideCursor() != nullptr);
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxTitles << box->windowTitle();
+                box->button(QMessageBox::Ok)->click();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(this->path);
+                QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog*>(dialog)->accept(); });
+            }
+        });
+        timer.start(10);
+    }
+
+    std::vector<bool> waitCursorOver;
+    QStringList boxTitles;
+
+private:
+    QString path;
+    QPointer<QWidget> answered;
+    QTimer timer;
+};
+
+TEST_F(MainWindowTest, SavingAndImportingLeaveNoWaitCursorAndNoneOverTheirDialogs)
+{
+    select(QStringLiteral("Cube"));
+    const QString folder = QStringLiteral(OVOLAN_TEST_OUTPUT_DIR "/busy-cursor");
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QImage picture(8, 6, QImage::Format_RGB888);
+    picture.fill(QColor(90, 140, 200));
+    ASSERT_TRUE(picture.save(folder + QStringLiteral("/picture.png")));
+
+    const struct {
+        const char* what;
+        QString answer;
+        bool saving;
+        bool fails;
+    } cases[] = {
+        {"save", folder + QStringLiteral("/cube.obj"), true, false},
+        {"save into a missing folder", folder + QStringLiteral("/missing/cube.obj"), true, true},
+        {"import", folder + QStringLiteral("/picture.png"), false, false},
+        {"import of a file that is no picture", folder + QStringLiteral("/cube.obj"), false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileAnswer answer(c.answer);
+        button(QString::fromUtf8(c.saving ? "Save Mesh to File" : "Mesh from Image"))->click();
+        EXPECT_EQ(answer.boxTitles.size(), c.fails ? 1 : 0) << answer.boxTitles.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(answer.waitCursorOver, std::vector<bool>(c.fails ? 2 : 1, false));
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+// The window on the X server, as the user sees it.
+QImage onScreen(QWidget* widget)
+{
+    const QPoint at = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), at.x(), at.y(), widget->width(), widget->height())
+        .toImage();
+}
+
+struct ShownDuringBuild {
+    QWidget* label = nullptr;
+    QWidget* slider = nullptr;
+    QString labelText;
+    QImage labelImage;
+    QImage sliderImage;
+};
+ShownDuringBuild shownDuringBuild;
+
+void grabTheRow(const QString&)
+{
+    ShownDuringBuild& seen = shownDuringBuild;
+    seen.labelText = static_cast<QLabel*>(seen.label)->text();
+    seen.labelImage = onScreen(seen.label);
+    seen.sliderImage = onScreen(seen.slider);
+}
+
+// While a long build runs the window paints nothing: the moved slider and its
+// value must already be on the screen when the build starts.
+TEST_F(MainWindowTest, TheChosenValueIsOnTheScreenWhileItsMeshIsBuilt)
+{
+    select(QStringLiteral("Sphere"));
+    const ParameterRow radius = parameterRows()[0];
+    // Until the window is on the screen with the value's text painted: a
+    // window not yet shown there cannot be painted at all.
+    const auto hasText = [](const QImage& image) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != image.pixel(0, 0))
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage first = onScreen(radius.value);
+        QThread::msleep(50);
+        return hasText(first) && onScreen(radius.value) == first;
+    }));
+    const QImage labelBefore = onScreen(radius.value);
+    const QImage sliderBefore = onScreen(radius.slider);
+    const auto settle = [] { waitUntil([] { return false; }, 300); };
+
+    shownDuringBuild = {radius.value, radius.slider, {}, {}, {}};
+    meshbudget::stepFaultForTesting = grabTheRow;
+    radius.slider->setValue(radius.slider->value() + 30);
+    meshbudget::stepFaultForTesting = nullptr;
+    settle();
+
+    EXPECT_EQ(shownDuringBuild.labelText, radius.value->text());
+    EXPECT_NE(shownDuringBuild.labelImage, labelBefore);
+    EXPECT_EQ(shownDuringBuild.labelImage, onScreen(radius.value));
+    EXPECT_NE(shownDuringBuild.sliderImage, sliderBefore);
+    EXPECT_EQ(shownDuringBuild.sliderImage, onScreen(radius.slider));
 }
 
 // ---- view controls -------------------------------------------------------
