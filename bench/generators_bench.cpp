@@ -1,6 +1,10 @@
-// Every registered generator at its catalogue defaults. The benchmarks are
-// registered from the catalogue itself, so a newly registered type joins
-// without a line here. Then Evolutionary Shape beside its literal search.
+// Every registered generator at its catalogue defaults and at the values the
+// window's sliders hold when it is first selected (each default truncated to
+// its slider position), which build the first mesh the user sees. That mesh
+// should come within one 60 Hz frame: the counter frames says how many it
+// takes. The benchmarks are registered from the catalogue itself, so a newly
+// registered type joins without a line here. Then Evolutionary Shape beside
+// its literal search.
 #include "algorithms/EvolutionaryShape.h"
 #include "bench/GeneratorBench.h"
 #include "literal/LiteralEvolutionaryShape.h"
@@ -11,21 +15,35 @@
 
 namespace {
 
-void atDefaults(benchmark::State& state, AlgorithmLibrary::AlgorithmType type)
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+std::vector<AlgorithmParameter> asSliders(std::vector<AlgorithmParameter> params)
+{
+    for (AlgorithmParameter& p : params)
+        p.value = sliderValue(sliderPosition(p.value, p.min, p.max), p.min, p.max);
+    return params;
+}
+
+void atDefaults(benchmark::State& state, AlgorithmLibrary::AlgorithmType type, bool sliders)
 {
     AlgorithmLibrary library;
-    generatorbench::runGenerator(state, library, type, library.getAlgorithm(type).parameters);
+    const auto& defaults = library.getAlgorithm(type).parameters;
+    generatorbench::runGenerator(state, library, type, sliders ? asSliders(defaults) : defaults);
+    state.counters["frames"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFrameSeconds,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 const bool registered = [] {
     const AlgorithmLibrary library;
-    for (const auto type : library.getAllRegisteredTypes()) {
-        std::string name = "Generate/" + std::to_string(static_cast<int>(type)) + "/" + library.getAlgorithm(type).name;
-        for (char& c : name)
-            if (c == ' ')
-                c = '_';
-        benchmark::RegisterBenchmark(name.c_str(), atDefaults, type)->Unit(benchmark::kMicrosecond);
-    }
+    for (const bool sliders : {false, true})
+        for (const auto type : library.getAllRegisteredTypes()) {
+            std::string name = std::string(sliders ? "GenerateAtSliderDefaults/" : "GenerateAtCatalogueDefaults/") +
+                               std::to_string(static_cast<int>(type)) + "/" + library.getAlgorithm(type).name;
+            for (char& c : name)
+                if (c == ' ')
+                    c = '_';
+            benchmark::RegisterBenchmark(name.c_str(), atDefaults, type, sliders)->Unit(benchmark::kMillisecond);
+        }
     return true;
 }();
 
