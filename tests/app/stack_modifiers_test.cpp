@@ -75,6 +75,22 @@ TEST(StackModifiers, CountsAtWindowDefaults)
     EXPECT_EQ(m.name, "Mesh");
 }
 
+// A grid of less than one cell, which a slider never gives but a stack entry
+// can hold, marks nothing and leaves the empty mesh.
+TEST(StackModifiers, VoxelizeBelowOneCellGivesTheEmptyMesh)
+{
+    for (const float grid : {0.5f, 0.99f, 0.0f, -0.5f, -32.0f, -256.0f, std::nanf("")})
+        for (const float voxel : {1.37f, 2.0f, 10.0f}) {
+            Mesh m = tetrahedron();
+            auto params = windowDefaults(T::ModVoxelize);
+            params[0].value = grid;
+            params[1].value = voxel;
+            stackmodifiers::apply(m, T::ModVoxelize, params);
+            EXPECT_TRUE(m.vertices.empty()) << grid << " " << voxel;
+            EXPECT_TRUE(m.triangles.empty()) << grid << " " << voxel;
+        }
+}
+
 TEST(StackModifiers, TransformSteps)
 {
     Mesh m;
