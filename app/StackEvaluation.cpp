@@ -55,11 +55,6 @@ std::uint64_t copyBytes(const Mesh& mesh)
     return meshsize::meshBytes(meshsize::of(mesh));
 }
 
-MeshSize joined(const MeshSize& a, const MeshSize& b)
-{
-    return {meshsize::saturatingAdd(a.vertices, b.vertices), meshsize::saturatingAdd(a.triangles, b.triangles)};
-}
-
 // The one budget check: a mesh of `size` built while `side` bytes are held besides it.
 std::optional<Refusal> guard(const MeshSize& size, std::uint64_t side)
 {
@@ -75,7 +70,7 @@ std::optional<Refusal> generate(AlgorithmLibrary& library, const Entry& entry, c
                                 std::uint64_t held, Mesh& out)
 {
     if (const auto predicted = meshsize::predicted(entry.type, entry.parameters))
-        if (auto refused = guard(joined(joinedTo, *predicted), held))
+        if (auto refused = guard(meshsize::plus(joinedTo, *predicted), held))
             return refused;
     out = library.generate(entry.type, entry.parameters);
     return std::nullopt;
@@ -138,7 +133,7 @@ std::optional<Refusal> merge(AlgorithmLibrary& library, const Entry& entry, Mesh
         meshsize::meshBytes(meshsize::predicted(entry.type, entry.parameters).value_or(MeshSize{}));
     if (auto refused = generate(library, entry, meshsize::of(result), partBytes, part))
         return refused;
-    if (auto refused = guard(joined(meshsize::of(result), meshsize::of(part)), copyBytes(part)))
+    if (auto refused = guard(meshsize::plus(meshsize::of(result), meshsize::of(part)), copyBytes(part)))
         return refused;
     if (isFitted(entry.type)) {
         const float l1 = extentOf(result);
