@@ -24,7 +24,14 @@ public:
 #undef OVOLAN_SIZE
 #undef OVOLAN_ALGORITHM
     };
-    static constexpr int kAlgorithmCount = 141;
+    // One per line of the list, which holds the types 0 to N-1 once each.
+    static constexpr int kAlgorithmCount = 0
+#define OVOLAN_ALGORITHM(type, enumerator, generator) +1
+#define OVOLAN_SIZE(enumerator, predictor)
+#include "algorithms/AlgorithmList.inc"
+#undef OVOLAN_SIZE
+#undef OVOLAN_ALGORITHM
+        ;
 
     using Generator = std::function<Mesh(const std::vector<AlgorithmParameter>&)>;
     // The exact size of the generator's mesh for params, when it follows

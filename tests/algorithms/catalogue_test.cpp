@@ -16,6 +16,9 @@ using T = AlgorithmLibrary::AlgorithmType;
 TEST(AlgorithmLibrary, RegistersEveryTypeOnceInOrder)
 {
     const AlgorithmLibrary library;
+    // The one place the catalogue's size is written down: every other test
+    // takes it from the catalogue.
+    ASSERT_EQ(AlgorithmLibrary::kAlgorithmCount, 141);
     const auto types = library.getAllRegisteredTypes();
     ASSERT_EQ(types.size(), 141u);
     for (int i = 0; i < 141; ++i)
@@ -31,7 +34,7 @@ TEST(AlgorithmLibrary, RegistersEveryTypeOnceInOrder)
 TEST(AlgorithmLibrary, EveryEntryIsConsistent)
 {
     const AlgorithmLibrary library;
-    for (int i = 0; i < 141; ++i) {
+    for (int i = 0; i < AlgorithmLibrary::kAlgorithmCount; ++i) {
         const auto& a = library.getAlgorithm(static_cast<T>(i));
         EXPECT_EQ(a.type, static_cast<T>(i));
         EXPECT_FALSE(a.name.empty()) << i;
@@ -67,7 +70,7 @@ TEST(AlgorithmLibrary, SampleEntriesKeepTheirNumbersAndNames)
 TEST(AlgorithmLibrary, UnknownTypesGivePlaceholders)
 {
     AlgorithmLibrary library;
-    const auto& a = library.getAlgorithm(static_cast<T>(141));
+    const auto& a = library.getAlgorithm(static_cast<T>(AlgorithmLibrary::kAlgorithmCount));
     const auto& b = library.getAlgorithm(static_cast<T>(-1));
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(a.name, "Unknown");
@@ -76,7 +79,7 @@ TEST(AlgorithmLibrary, UnknownTypesGivePlaceholders)
     EXPECT_TRUE(a.parameters.empty());
     EXPECT_FALSE(static_cast<bool>(a.generator));
 
-    const Mesh m = library.generate(static_cast<T>(141), a.parameters);
+    const Mesh m = library.generate(static_cast<T>(AlgorithmLibrary::kAlgorithmCount), a.parameters);
     EXPECT_TRUE(m.vertices.empty());
     EXPECT_TRUE(m.triangles.empty());
     EXPECT_EQ(m.name, "Mesh");

@@ -20,13 +20,14 @@ TEST(AlgorithmRegistry, FifteenCategoriesInDisplayOrder)
 TEST(AlgorithmRegistry, EveryTypeOnceGroupedByCategory)
 {
     const auto records = AlgorithmRegistry::getAllAlgorithms();
-    ASSERT_EQ(records.size(), 141);
+    const int count = AlgorithmLibrary::kAlgorithmCount;
+    ASSERT_EQ(records.size(), count);
     std::set<int> types;
     for (const auto& r : records)
         types.insert(static_cast<int>(r.type));
-    EXPECT_EQ(types.size(), 141u);
+    EXPECT_EQ(types.size(), static_cast<std::size_t>(count));
     EXPECT_EQ(*types.begin(), 0);
-    EXPECT_EQ(*types.rbegin(), 140);
+    EXPECT_EQ(*types.rbegin(), count - 1);
 
     // Each category is one run, in display order.
     const QStringList categories = AlgorithmRegistry::getCategories();

@@ -4,6 +4,7 @@
 #include "geometry/MeshGenerator.h"
 #include "geometry/SDFEngine.h"
 #include "literal/LiteralMarchingCubes.h"
+#include "support/Facing.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>
@@ -292,10 +293,8 @@ TEST(MarchingCubes, SingleInsidePointGivesAnOctahedronFacingInward)
         const Triangle& tri = mesh.triangles[t];
         const auto n = static_cast<uint32_t>(3 * t);
         EXPECT_EQ(tri, (Triangle{n, n + 1, n + 2}));
-        const Vec3 a = mesh.vertices[tri.i0].position, b = mesh.vertices[tri.i1].position,
-                   c = mesh.vertices[tri.i2].position;
-        EXPECT_LT((b - a).cross(c - a).dot(a + b + c), 0.0f) << "triangle " << t << " faces outward";
     }
+    EXPECT_EQ(meshfacing::facingFrom(mesh), meshfacing::Facing::In);
     for (const Vertex& v : mesh.vertices) {
         EXPECT_EQ(v.position.length(), 1.0f);
         EXPECT_EQ(std::fabs(v.position.x) + std::fabs(v.position.y) + std::fabs(v.position.z), 1.0f);

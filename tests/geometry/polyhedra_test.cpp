@@ -1,4 +1,5 @@
 #include "geometry/MeshGenerator.h"
+#include "support/Facing.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>
@@ -10,23 +11,8 @@
 
 namespace {
 
-// +1 for a face turned away from `inside`, -1 for one turned toward it.
-int faceSide(const Mesh& m, const Triangle& t, const Vec3& inside)
-{
-    const Vec3& a = m.vertices[t.i0].position;
-    const Vec3& b = m.vertices[t.i1].position;
-    const Vec3& c = m.vertices[t.i2].position;
-    const float side = (b - a).cross(c - a).dot((a + b + c) * (1.0f / 3.0f) - inside);
-    return side > 0.0f ? 1 : (side < 0.0f ? -1 : 0);
-}
-
-int outwardBalance(const Mesh& m, const Vec3& inside = Vec3(0, 0, 0))
-{
-    int balance = 0;
-    for (const Triangle& t : m.triangles)
-        balance += faceSide(m, t, inside);
-    return balance;
-}
+using meshfacing::Facing;
+using meshfacing::facingFrom;
 
 TEST(Polyhedra, CubeHasHardFacesWoundInward)
 {
@@ -40,7 +26,7 @@ TEST(Polyhedra, CubeHasHardFacesWoundInward)
     EXPECT_EQ(m.vertices[20].normal, Vec3(0, 1, 0));
     EXPECT_EQ(m.triangles[2], (Triangle{4, 5, 6}));
     EXPECT_EQ(m.triangles[3], (Triangle{4, 6, 7}));
-    EXPECT_EQ(outwardBalance(m), -12);
+    EXPECT_EQ(facingFrom(m), Facing::In);
     for (const Vertex& v : m.vertices)
         EXPECT_GT(v.normal.dot(v.position), 0.0f);
 }
@@ -51,20 +37,20 @@ TEST(Polyhedra, SolidsWindAsTheirTablesSay)
     ASSERT_EQ(tetra.vertices.size(), 4u);
     ASSERT_EQ(tetra.triangles.size(), 4u);
     EXPECT_VEC3_NEAR(tetra.vertices[0].position, Vec3(1, 1, 1), 1e-6f);
-    EXPECT_EQ(outwardBalance(tetra), -4);
+    EXPECT_EQ(facingFrom(tetra), Facing::In);
     const float k = 1.0f / std::sqrt(3.0f);
     EXPECT_VEC3_NEAR(tetra.vertices[0].normal, Vec3(-k, -k, -k), 1e-5f);
 
     const Mesh octa = MeshGenerator::createOctahedron(1);
     ASSERT_EQ(octa.vertices.size(), 6u);
     ASSERT_EQ(octa.triangles.size(), 8u);
-    EXPECT_EQ(outwardBalance(octa), 8);
+    EXPECT_EQ(facingFrom(octa), Facing::Out);
     EXPECT_VEC3_NEAR(octa.vertices[0].normal, Vec3(1, 0, 0), 1e-6f);
 
     const Mesh ico = MeshGenerator::createIcosahedron(1);
     ASSERT_EQ(ico.vertices.size(), 12u);
     ASSERT_EQ(ico.triangles.size(), 20u);
-    EXPECT_EQ(outwardBalance(ico), 20);
+    EXPECT_EQ(facingFrom(ico), Facing::Out);
     for (const Vertex& v : ico.vertices) {
         EXPECT_NEAR(v.position.length(), 1.0f, 1e-6f);
         EXPECT_GT(v.normal.dot(v.position), 0.99f);
@@ -81,10 +67,10 @@ TEST(Polyhedra, DodecahedronMixesPentagonOrientations)
     EXPECT_EQ(m.triangles[0], (Triangle{0, 16, 2}));
     EXPECT_EQ(m.triangles[2], (Triangle{0, 10, 8}));
     for (int p = 0; p < 12; ++p) {
-        const int expected = (p == 2 || p == 6 || p == 9) ? 1 : -1;
-        for (int f = 0; f < 3; ++f)
-            EXPECT_EQ(faceSide(m, m.triangles[3 * p + f], Vec3(0, 0, 0)), expected) << "pentagon " << p + 1;
+        const Facing expected = (p == 2 || p == 6 || p == 9) ? Facing::Out : Facing::In;
+        EXPECT_EQ(facingFrom(m, Vec3(0, 0, 0), 3 * p, 3 * p + 3), expected) << "pentagon " << p + 1;
     }
+    EXPECT_EQ(facingFrom(m), Facing::Mixed);
     EXPECT_TRUE(meshchecks::normalsUnitOrZero(m));
 }
 
@@ -134,7 +120,7 @@ TEST(Polyhedra, GeoSphereLiesOnItsRadius)
         const size_t faces = 20u << (2 * s);
         EXPECT_EQ(m.vertices.size(), faces / 2 + 2);
         EXPECT_EQ(m.triangles.size(), faces);
-        EXPECT_EQ(outwardBalance(m), static_cast<int>(faces));
+        EXPECT_EQ(facingFrom(m), Facing::Out);
         for (const Vertex& v : m.vertices) {
             EXPECT_NEAR(v.position.length(), 1.0f, 1e-6f);
             EXPECT_GT(v.normal.dot(v.position), 0.9f);

@@ -1,45 +1,27 @@
 #include "geometry/MeshGenerator.h"
+#include "geometry/SDFEngine.h"
+#include "support/Facing.h"
 #include "support/MeshChecks.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
+
+using meshfacing::Facing;
+using meshfacing::facingAlong;
+using meshfacing::facingFrom;
 
 Vec3 faceNormal(const Mesh& m, const Triangle& t)
 {
     const Vec3& a = m.vertices[t.i0].position;
     return (m.vertices[t.i1].position - a).cross(m.vertices[t.i2].position - a);
-}
-
-Vec3 centroid(const Mesh& m, const Triangle& t)
-{
-    return (m.vertices[t.i0].position + m.vertices[t.i1].position + m.vertices[t.i2].position) * (1.0f / 3.0f);
-}
-
-// Non-degenerate faces whose normal points away from `inside` minus those pointing toward it.
-int outwardBalance(const Mesh& m, const Vec3& inside, size_t first = 0, size_t last = SIZE_MAX)
-{
-    int balance = 0;
-    for (size_t i = first; i < m.triangles.size() && i < last; ++i) {
-        const Vec3 n = faceNormal(m, m.triangles[i]);
-        if (n.length() < 1e-6f)
-            continue;
-        const float side = n.dot(centroid(m, m.triangles[i]) - inside);
-        balance += side > 0.0f ? 1 : (side < 0.0f ? -1 : 0);
-    }
-    return balance;
-}
-
-int nondegenerateFaces(const Mesh& m, size_t first = 0, size_t last = SIZE_MAX)
-{
-    int n = 0;
-    for (size_t i = first; i < m.triangles.size() && i < last; ++i)
-        n += faceNormal(m, m.triangles[i]).length() >= 1e-6f ? 1 : 0;
-    return n;
 }
 
 struct CountCase {
@@ -174,7 +156,7 @@ TEST(Primitives, SphereLayoutPolesAndInwardWinding)
 
     // Faces wind inward while the stored normals point outward.
     const Mesh fine = MeshGenerator::createSphere(2, 12, 8);
-    EXPECT_EQ(-outwardBalance(fine, Vec3(0, 0, 0)), nondegenerateFaces(fine));
+    EXPECT_EQ(facingFrom(fine), Facing::In);
     for (const Vertex& v : fine.vertices)
         EXPECT_VEC3_NEAR(v.normal, v.position * 0.5f, 1e-5f);
 }
@@ -208,7 +190,7 @@ TEST(Primitives, CylinderLayoutAndInwardWinding)
     EXPECT_EQ(m.triangles[8], (Triangle{10, 11, 12}));
     EXPECT_EQ(m.triangles[16], (Triangle{20, 22, 21}));
     EXPECT_EQ(m.triangles[17], (Triangle{21, 22, 23}));
-    EXPECT_EQ(-outwardBalance(m, Vec3(0, 0, 0)), nondegenerateFaces(m));
+    EXPECT_EQ(facingFrom(m), Facing::In);
 }
 
 TEST(Primitives, PlaneSpansItsSizeFacingUp)
@@ -221,8 +203,7 @@ TEST(Primitives, PlaneSpansItsSizeFacingUp)
     EXPECT_EQ(m.vertices[4].position, Vec3(0, 0, 0));
     EXPECT_EQ(m.vertices[4].uv[0], 0.5f);
     EXPECT_EQ(m.vertices[4].uv[1], 0.5f);
-    for (const Triangle& t : m.triangles)
-        EXPECT_GT(faceNormal(m, t).y, 0.0f);
+    EXPECT_EQ(facingAlong(m, Vec3(0, 1, 0)), Facing::Out);
     for (const Vertex& v : m.vertices)
         EXPECT_EQ(v.normal, Vec3(0, 1, 0));
 }
@@ -234,7 +215,7 @@ TEST(Primitives, ConeSitsOnItsBaseAndWindsOutward)
     ASSERT_EQ(m.triangles.size(), 8u);
     EXPECT_EQ(m.vertices[6].position, Vec3(0, 2, 0));
     EXPECT_EQ(m.vertices[0].position, Vec3(0, 0, 0));
-    EXPECT_EQ(outwardBalance(m, Vec3(0, 0.5f, 0)), 8);
+    EXPECT_EQ(facingFrom(m, Vec3(0, 0.5f, 0)), Facing::Out);
     EXPECT_VEC3_NEAR(m.vertices[6].normal, Vec3(0, 1, 0), 1e-5f);
 }
 
@@ -249,7 +230,7 @@ TEST(Primitives, PrismPyramidAndGengon)
     EXPECT_EQ(prism.vertices[6].position.y, 1.0f);
     // The ring wraps instead of duplicating its seam.
     EXPECT_EQ(prism.triangles[10], (Triangle{5, 0, 6}));
-    EXPECT_EQ(-outwardBalance(prism, Vec3(0, 0, 0)), 24);
+    EXPECT_EQ(facingFrom(prism), Facing::In);
     EXPECT_LT(prism.vertices[12].normal.y, 0.0f);
 
     const Mesh pyramid = MeshGenerator::createPyramid(2, 2, 99);
@@ -258,7 +239,7 @@ TEST(Primitives, PrismPyramidAndGengon)
     EXPECT_EQ(pyramid.vertices[4].position, Vec3(0, 1, 0));
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(pyramid.vertices[i].position.y, -1.0f);
-    EXPECT_EQ(-outwardBalance(pyramid, Vec3(0, 0, 0)), 6);
+    EXPECT_EQ(facingFrom(pyramid), Facing::In);
 
     const Mesh gengon = MeshGenerator::createGengon(1, 6, 0.2f, 1);
     ASSERT_EQ(gengon.vertices.size(), 14u);
@@ -267,7 +248,7 @@ TEST(Primitives, PrismPyramidAndGengon)
     EXPECT_EQ(gengon.vertices[13].normal, Vec3(0, 0, 0));
     EXPECT_EQ(gengon.vertices[0].position.y, 0.5f);
     EXPECT_EQ(gengon.vertices[1].position.y, -0.5f);
-    EXPECT_EQ(outwardBalance(gengon, Vec3(0, 0, 0)), 12);
+    EXPECT_EQ(facingFrom(gengon), Facing::Out);
     EXPECT_GT(gengon.vertices[0].normal.x, 0.9f);
 }
 
@@ -400,6 +381,68 @@ TEST(Primitives, GridsArePlanes)
     const Mesh hex = MeshGenerator::createHexGrid(2, 1.5f);
     EXPECT_EQ(hex.vertices.front().position, Vec3(-3, 0, -3));
     EXPECT_EQ(hex.triangles.size(), 8u);
+}
+
+// The facing each builder's line in MeshGenerator.h gives, for the builders
+// not checked with their layout above. Triangle ranges pick one part.
+TEST(Primitives, EveryBuilderFacesAsItsLineSays)
+{
+    using G = MeshGenerator;
+    // Away from the ring of radius 1 around Y: out of a torus's tube.
+    const auto outOfTube = [](const Vec3& c) {
+        const float rho = std::sqrt(c.x * c.x + c.z * c.z);
+        return c - Vec3(c.x / rho, 0, c.z / rho);
+    };
+    const auto radial = [](const Vec3& c) { return Vec3(c.x, 0, c.z); };
+    const auto fromOrigin = [](const Vec3& c) { return c; };
+    const auto up = [](const Vec3&) { return Vec3(0, 1, 0); };
+    const std::size_t all = SIZE_MAX;
+    const int n = 12; // a cylinder of n segments: n bottom, n top, then 2n side triangles
+
+    std::vector<std::vector<Vec3>> rings;
+    for (int k = 0; k < 3; ++k) {
+        rings.emplace_back();
+        for (int j = 0; j < n; ++j) {
+            const float a = 6.2831855f * static_cast<float>(j) / static_cast<float>(n);
+            rings.back().push_back(Vec3(std::cos(a), static_cast<float>(k), std::sin(a)));
+        }
+    }
+    SDFEngine field;
+
+    struct Case {
+        const char* name;
+        Mesh mesh;
+        std::function<Vec3(const Vec3&)> out;
+        std::size_t first, last;
+        Facing expected;
+    };
+    const Case cases[] = {
+        {"torus", G::createTorus(1, 0.25f, 16, 8), outOfTube, 0, all, Facing::In},
+        {"ring wave", G::createRingWave(1, 0.25f, 0.05f, 4, 32), outOfTube, 0, all, Facing::In},
+        {"tube, outer wall", G::createTube(1, 2, 0.25f, n), radial, 2 * n, 4 * n, Facing::In},
+        {"tube, inner wall", G::createTube(1, 2, 0.25f, n), radial, 6 * n, 8 * n, Facing::Out},
+        {"spindle, upper cone", G::createSpindle(1, 2, n), [](const Vec3& c) { return c - Vec3(0, 0.8f, 0); }, 0,
+         2 * n, Facing::Out},
+        {"spindle, lower cone", G::createSpindle(1, 2, n), [](const Vec3& c) { return c - Vec3(0, -0.8f, 0); },
+         2 * n, all, Facing::In},
+        {"capsule's body", G::createCapsule(0.5f, 3, n), fromOrigin, 0, 4 * n, Facing::In},
+        {"grid", G::createGrid(3, 2, 0.5f), up, 0, all, Facing::Out},
+        {"hex grid", G::createHexGrid(3, 0.5f), up, 0, all, Facing::Out},
+        {"lathe, rising", G::lathe({{1, 0, 0}, {1.2f, 1, 0}, {1, 2, 0}}, n), radial, 0, all, Facing::In},
+        {"lathe, falling", G::lathe({{1, 2, 0}, {1.2f, 1, 0}, {1, 0, 0}}, n), radial, 0, all, Facing::Out},
+        {"loft", G::loft(rings), radial, 0, all, Facing::Out},
+        {"hedra of 4 subdivided", G::createHedra(1, 4, 1), fromOrigin, 0, all, Facing::In},
+        {"hedra of 20 subdivided", G::createHedra(1, 20, 1), fromOrigin, 0, all, Facing::Out},
+        {"L extrusion's foot", G::createLExt(2, 2, 0.3f, 1), [](const Vec3& c) { return c - Vec3(0, -0.85f, 0); }, 0,
+         12, Facing::In},
+        {"marching cubes", G::marchingCubes(field, 24), fromOrigin, 0, all, Facing::In},
+        {"surfels", G::surfels(field, 24), fromOrigin, 0, all, Facing::Out},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.mesh.triangles.empty());
+        EXPECT_EQ(meshfacing::facing(c.mesh, c.out, c.first, c.last), c.expected);
+    }
 }
 
 } // namespace
