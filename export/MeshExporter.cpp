@@ -38,7 +38,10 @@ bool MeshExporter::exportMesh(const std::string& path, const Mesh& mesh)
         return export3DS(path, mesh);
     if (ext == "json")
         return exportJSON(path, mesh);
-    lastSaveFailure() = ext.empty() ? "The name has no extension to choose the format by."
+    // A '/' after the last '.' means the dot lies in a folder's name: the
+    // file's own name has no extension.
+    const bool noExtension = ext.empty() || ext.find('/') != std::string::npos;
+    lastSaveFailure() = noExtension ? "The name has no extension to choose the format by."
                                     : "No format is saved with the extension \"." + ext + "\".";
     return false;
 }

@@ -3,16 +3,20 @@
 #include "export/WriteFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +25,11 @@ namespace {
 
 // How long a pipe or device may refuse every byte before the save gives up.
 constexpr int kStallMilliseconds = 5000;
+
+// How long a rewrite waits for another save of the same file to finish, and
+// how often it looks whether that one has.
+constexpr int kLockWaitMilliseconds = 5000;
+constexpr auto kLockPoll = std::chrono::milliseconds(10);
 
 // Bytes of the target's name kept in the temporary's, which must stay within
 // the file system's limit on a name however long the target's is.
@@ -132,7 +141,8 @@ std::string missingLinkTarget(const std::string& path)
 }
 
 // Copies the whole of `from` over the start of `to`; `copied` gets its length.
-bool copyAll(int from, int to, off_t& copied)
+// `step`, when given, is reported to tests once the first block is written.
+bool copyAll(int from, int to, off_t& copied, const OutputFile::Step* step = nullptr)
 {
     std::vector<char> block(std::size_t{1} << 20);
     for (copied = 0;;) {
@@ -145,9 +155,97 @@ bool copyAll(int from, int to, off_t& copied)
             return true;
         if (!writeAllAt(to, block.data(), static_cast<std::size_t>(n), copied))
             return false;
+        if (copied == 0 && step != nullptr && OutputFile::stepForTesting != nullptr)
+            OutputFile::stepForTesting(*step);
         copied += n;
     }
 }
+
+// A folder opened for names; read access also lets it be flushed.
+int openFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return fd >= 0 ? fd : ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Creates a file in `folder` named `stem` and six random characters, which
+// `name` gets. -1 with errno set when none could be made.
+int createUnique(int folder, const std::string& stem, int flags, mode_t mode, std::string& name)
+{
+    std::random_device device;
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        std::string candidate = stem;
+        const uint32_t bits = device();
+        for (int i = 0; i < 6; ++i)
+            candidate += kDigits[(bits >> (5 * i)) % 36];
+        const int fd = ::openat(folder, candidate.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            name = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
+}
+
+// Gives the file `from` of `folder` the name `to`, failing with EEXIST rather
+// than replacing a file that has it.
+bool renameWithoutReplacing(int folder, const std::string& from, const std::string& to)
+{
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: the new name is added, then the old one goes.
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0)
+        return false;
+    ::unlinkat(folder, from.c_str(), 0);
+    return true;
+}
+
+// An exclusive advisory lock on an open file, which keeps other rewrites of
+// it waiting until it goes out of scope.
+class ExclusiveLock {
+public:
+    ExclusiveLock() = default;
+    ExclusiveLock(const ExclusiveLock&) = delete;
+    ExclusiveLock& operator=(const ExclusiveLock&) = delete;
+    // Released by hand, not by the close: a child forked meanwhile holds a
+    // copy of the descriptor until it starts its program.
+    ~ExclusiveLock()
+    {
+        if (fd_ >= 0)
+            ::flock(fd_, LOCK_UN);
+    }
+
+    // Waits while another holds the lock, and fails with EWOULDBLOCK once the
+    // wait is over. A file system that has no locks lets every save through.
+    bool take(int fd)
+    {
+        const int wait = OutputFile::lockWaitForTesting > 0 ? OutputFile::lockWaitForTesting : kLockWaitMilliseconds;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait);
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == ENOSYS || errno == EOPNOTSUPP)
+                return true;
+            if (errno == EINTR)
+                continue;
+            if (errno != EWOULDBLOCK)
+                return false;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                errno = EWOULDBLOCK;
+                return false;
+            }
+            std::this_thread::sleep_for(kLockPoll);
+        }
+        fd_ = fd;
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+};
 
 // A folder's entries reach the disk; a file system that cannot flush them,
 // or a folder we may only pass through, has nothing to wait for.
@@ -209,26 +307,19 @@ public:
     }
 
 private:
+    // The copy is written under a hidden name and renamed once it is whole on
+    // disk, so that a name ending in "~" never holds part of one.
     bool makeIn(int source, const std::string& folder, const std::string& name)
     {
-        folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder_ < 0)
-            folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        folder_ = openFolder(folder);
         if (folder_ < 0)
             return false;
-        // The "~" and a number must still fit in the file system's limit on a name.
-        const std::string stem = (name.size() + 4 <= NAME_MAX ? name : hintOf(name)) + "~";
-        for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-            std::string candidate = attempt == 0 ? stem : stem + std::to_string(attempt);
-            // Only the owner reads it: it may sit in a folder that others share.
-            fd_ = ::openat(folder_, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd_ >= 0)
-                name_ = std::move(candidate);
-            else if (errno != EEXIST)
-                break;
-        }
+        // Only the owner reads it: it may sit in a folder that others share.
+        fd_ = createUnique(folder_, "." + hintOf(name) + "~.", O_RDWR, 0600, name_);
         off_t copied = 0;
-        if (fd_ >= 0 && copyAll(source, fd_, copied) && flushed(fd_) && folderFlushed(folder_))
+        const OutputFile::Step step = OutputFile::Step::CopyingBackup;
+        if (fd_ >= 0 && copyAll(source, fd_, copied, &step) && flushed(fd_) && giveBackupName(name) &&
+            folderFlushed(folder_))
             return true;
         const int error = errno;
         remove();
@@ -237,6 +328,23 @@ private:
             folder_ = -1;
         }
         errno = error;
+        return false;
+    }
+
+    // "<name>~", or the first of "<name>~1" to "<name>~99" that is free.
+    bool giveBackupName(const std::string& name)
+    {
+        // The "~" and a number must still fit in the file system's limit on a name.
+        const std::string stem = (name.size() + 4 <= NAME_MAX ? name : hintOf(name)) + "~";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string candidate = attempt == 0 ? stem : stem + std::to_string(attempt);
+            if (renameWithoutReplacing(folder_, name_, candidate)) {
+                name_ = std::move(candidate);
+                return true;
+            }
+            if (errno != EEXIST)
+                return false;
+        }
         return false;
     }
 
@@ -361,29 +469,11 @@ bool OutputFile::open(const std::string& path)
 
 bool OutputFile::openTemporary(const struct stat* replaced)
 {
-    const std::string folder = folderOf(target_);
-    // Read access lets commit() flush the folder; O_PATH still serves the names.
-    folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0)
-        folder_ = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    folder_ = openFolder(folderOf(target_));
     if (folder_ < 0)
         return false;
-
-    std::random_device device;
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    const std::string stem = "." + hintOf(baseOf(target_)) + ".";
-    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-        std::string candidate = stem;
-        const uint32_t bits = device();
-        for (int i = 0; i < 6; ++i)
-            candidate += kDigits[(bits >> (5 * i)) % 36];
-        // O_EXCL with mode 0666 lets the kernel apply the umask, as for any new file.
-        fd_ = ::openat(folder_, candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0)
-            temporary_ = std::move(candidate);
-        else if (errno != EEXIST)
-            break;
-    }
+    // Mode 0666 lets the kernel apply the umask, as for any new file.
+    fd_ = createUnique(folder_, "." + hintOf(baseOf(target_)) + ".", O_WRONLY, 0666, temporary_);
     if (fd_ < 0) {
         ::close(folder_);
         folder_ = -1;
@@ -450,6 +540,12 @@ bool OutputFile::rewrite()
         static_cast<std::uintmax_t>(size) > limit.rlim_cur)
         return fail(EFBIG);
 
+    // Taken before the old bytes are read and let go after the backup is
+    // removed or written back: a rewrite running beside this one would
+    // otherwise back up and overwrite a file half of each.
+    ExclusiveLock lock;
+    if (!lock.take(fd_))
+        return fail(errno);
     struct stat old {};
     if (::fstat(fd_, &old) != 0)
         return fail(errno);

@@ -20,20 +20,28 @@ struct stat;
 // is reserved; its old bytes are then copied to a backup, "<name>~" beside it
 // (or in the temporary folder when its own folder refuses one), which is
 // removed once the new bytes are on disk. Should the program die in between,
-// the backup holds the old file whole. A device or pipe is never waited on for
-// long: one that nobody reads fails at once, one that stops reading fails
-// after a while.
+// the backup holds the old file whole; the copy is made under a hidden name
+// and only takes the backup's name once it is whole on disk. Rewrites of one
+// file take turns: each holds an exclusive lock on it from before the backup
+// is read until the backup is gone, so the next one backs up and overwrites
+// the previous one's whole result, and one that cannot get the lock within a
+// few seconds fails. A device or pipe is never waited on for long: one that
+// nobody reads fails at once, one that stops reading fails after a while.
 class OutputFile {
 public:
     // For tests only: called at each step of a rewrite in place, so that a
     // test can end the process there as a crash would. Nothing in the
     // program sets it.
     enum class Step {
-        BackedUp,    // the backup is on disk, the target not yet touched
-        Overwriting, // the first block of the new bytes is in the target
-        Overwritten, // the new bytes are on disk, the backup not yet removed
+        CopyingBackup, // the first block of the backup is written, under its hidden name
+        BackedUp,      // the backup is on disk, the target not yet touched
+        Overwriting,   // the first block of the new bytes is in the target
+        Overwritten,   // the new bytes are on disk, the backup not yet removed
     };
     static inline void (*stepForTesting)(Step) = nullptr;
+    // For tests only: when positive, how many milliseconds a rewrite waits
+    // for another save's lock, in place of the few seconds a user waits.
+    static inline int lockWaitForTesting = 0;
 
     OutputFile() = default;
     ~OutputFile(); // without commit(): the temporary (or newly made) file is removed

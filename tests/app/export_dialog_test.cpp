@@ -427,7 +427,7 @@ TEST_F(ExportDialogTest, ExtensionChoosesTheWriterAndFailuresWarn)
         {"no-extension", nullptr, QStringLiteral("The name has no extension to choose the format by.")},
         {"missing/mesh.obj", nullptr, reason(ENOENT)},
         {"missing/mesh.fbx", nullptr, reason(ENOENT)},
-        {"some.folder/mesh", nullptr, QStringLiteral("No format is saved with the extension \".folder/mesh\".")},
+        {"some.folder/mesh", nullptr, QStringLiteral("The name has no extension to choose the format by.")},
         {"file.obj/mesh.obj", nullptr, reason(ENOTDIR)},
         {"file.obj/mesh.fbx", nullptr, reason(ENOTDIR)},
     };

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -528,17 +530,54 @@ std::string oldContent()
     return bytes;
 }
 
+// Every name in a folder that starts with `stem`, in order.
+std::vector<std::string> namesStartingWith(const fs::path& dir, const std::string& stem)
+{
+    std::vector<std::string> names = entriesOf(dir);
+    std::erase_if(names, [&](const std::string& name) { return !name.starts_with(stem); });
+    return names;
+}
+
 // Every file of a folder whose name starts with `stem` and holds `bytes`.
 std::vector<std::string> holdersOf(const fs::path& dir, const std::string& stem, const std::string& bytes)
 {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) {
-        const std::string name = e.path().filename().string();
-        if (name.starts_with(stem) && e.is_regular_file() && readFile(e.path()) == bytes)
-            names.push_back(name);
-    }
-    std::sort(names.begin(), names.end());
+    std::vector<std::string> names = namesStartingWith(dir, stem);
+    std::erase_if(names, [&](const std::string& name) {
+        return !fs::is_regular_file(dir / name) || readFile(dir / name) != bytes;
+    });
     return names;
+}
+
+// Runs each body in a child of its own, all of them let go at once, and
+// returns what each returned.
+std::vector<std::string> inChildrenAtOnce(const std::vector<std::function<std::string()>>& bodies)
+{
+    int gate[2];
+    if (::pipe(gate) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    std::vector<std::string> results(bodies.size());
+    // Each child is started while the one before it runs; the last start
+    // closes the gate, which every child waits on.
+    std::function<void(std::size_t)> start = [&](std::size_t i) {
+        if (i == bodies.size()) {
+            ::close(gate[1]);
+            return;
+        }
+        results[i] = inChild(
+            [&] {
+                ::close(gate[1]);
+                char byte;
+                while (::read(gate[0], &byte, 1) < 0 && errno == EINTR) {
+                }
+                return bodies[i]();
+            },
+            [&] { start(i + 1); });
+    };
+    start(0);
+    ::close(gate[0]);
+    return results;
 }
 
 // The link names a file that is not there: a failed save leaves none, a
@@ -594,7 +633,9 @@ TEST(ExportFailure, SavingThroughALinkToNothingCreatesOnlyOnSuccess)
 // A file rewritten in place (a second hard link shares it, or its folder
 // refuses a temporary) is backed up first: a save killed at any step of the
 // rewrite leaves the old bytes whole, at the target or in the backup, whose
-// name tells what it is. The next save never overwrites that backup.
+// name tells what it is. A copy cut short keeps its hidden name, so a name
+// ending in "~" never holds part of one. The next save never overwrites
+// either.
 TEST(ExportFailure, InPlaceRewriteKilledMidwayKeepsTheOldBytes)
 {
     struct Case {
@@ -607,11 +648,13 @@ TEST(ExportFailure, InPlaceRewriteKilledMidwayKeepsTheOldBytes)
         OutputFile::Step step;
         bool oldAtTarget; // the target still holds the old bytes
         bool newAtTarget; // the target holds the new bytes already
+        bool backupNamed; // the backup has its name, else part of it lies under the hidden one
     };
     const Kill kills[] = {
-        {"once backed up", OutputFile::Step::BackedUp, true, false},
-        {"after the first block", OutputFile::Step::Overwriting, false, false},
-        {"before the backup is removed", OutputFile::Step::Overwritten, false, true},
+        {"inside the backup's copy", OutputFile::Step::CopyingBackup, true, false, false},
+        {"once backed up", OutputFile::Step::BackedUp, true, false, true},
+        {"after the first block", OutputFile::Step::Overwriting, false, false, true},
+        {"before the backup is removed", OutputFile::Step::Overwritten, false, true, true},
     };
     const std::pair<const char*, Writer> writers[] = {{"m.obj", &MeshExporter::exportOBJ},
                                                       {"m.fbx", &FBXExporter::exportMesh}};
@@ -657,11 +700,23 @@ TEST(ExportFailure, InPlaceRewriteKilledMidwayKeepsTheOldBytes)
                 const std::string atTarget = readFile(target);
                 EXPECT_EQ(atTarget == old, kill.oldAtTarget);
                 EXPECT_EQ(maskTimeStamp(atTarget) == expected, kill.newAtTarget);
-                EXPECT_EQ(holdersOf(backups, std::string(name) + "~", old), std::vector<std::string>{std::string(name) + "~"})
-                    << "no backup holds the old bytes";
-                // Nothing else was left: no temporary, no second copy.
-                EXPECT_EQ(entriesOf(dir).size(), c.readOnlyFolder ? 2u : 3u);
-                EXPECT_EQ(entriesOf(temporary).size(), c.readOnlyFolder ? 1u : 0u);
+                const std::string backupName = std::string(name) + "~";
+                const std::string hiddenStem = "." + backupName + ".";
+                const auto expectBackups = [&] {
+                    const auto named = kill.backupNamed ? std::vector<std::string>{backupName} : std::vector<std::string>{};
+                    EXPECT_EQ(namesStartingWith(backups, backupName), named) << "a backup name holds part of a copy";
+                    EXPECT_EQ(holdersOf(backups, backupName, old), named) << "no backup holds the old bytes";
+                    const auto hidden = namesStartingWith(backups, hiddenStem);
+                    ASSERT_EQ(hidden.size(), kill.backupNamed ? 0u : 1u);
+                    for (const std::string& part : hidden) {
+                        const std::string bytes = readFile(backups / part);
+                        EXPECT_TRUE(bytes.size() < old.size() && old.starts_with(bytes)) << "not killed inside the copy";
+                    }
+                    // Nothing else was left: no other temporary, no second copy.
+                    EXPECT_EQ(entriesOf(dir).size(), c.readOnlyFolder ? 2u : 3u);
+                    EXPECT_EQ(entriesOf(temporary).size(), c.readOnlyFolder ? 1u : 0u);
+                };
+                expectBackups();
 
                 // Saved again to the end: the leftover backup stays as it was.
                 const std::string result = inChild([&, write = write] {
@@ -674,14 +729,101 @@ TEST(ExportFailure, InPlaceRewriteKilledMidwayKeepsTheOldBytes)
                 // Compared as booleans: a diff of megabytes of lines would take gigabytes.
                 EXPECT_TRUE(maskTimeStamp(readFile(target)) == expected);
                 EXPECT_TRUE(readFile(dir / "second-name") == readFile(target));
-                EXPECT_EQ(holdersOf(backups, std::string(name) + "~", old), std::vector<std::string>{std::string(name) + "~"});
-                EXPECT_EQ(entriesOf(dir).size(), c.readOnlyFolder ? 2u : 3u);
-                EXPECT_EQ(entriesOf(temporary).size(), c.readOnlyFolder ? 1u : 0u);
+                expectBackups();
                 fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
             }
         }
     }
     fs::remove_all(root);
+}
+
+// Rewrites of one file in place take turns: four saves at once, of two meshes
+// whose files differ in size, leave one of the two whole, byte for byte, and
+// each of them says it saved. Each round starts from the last one's file.
+TEST(ExportFailure, ConcurrentInPlaceSavesNeverInterleave)
+{
+    const Mesh meshes[] = {gridMesh(100), gridMesh(101)}; // two blocks of OBJ each
+    const fs::path dir = scratchDir();
+    std::string saves[2];
+    for (int m = 0; m < 2; ++m) {
+        ASSERT_TRUE(MeshExporter::exportMesh((dir / "reference.obj").string(), meshes[m]));
+        saves[m] = readFile(dir / "reference.obj");
+    }
+    fs::remove(dir / "reference.obj");
+    ASSERT_NE(saves[0].size(), saves[1].size());
+    const fs::path target = dir / "t.obj";
+    writeFile(target, oldContent());
+    fs::create_hard_link(target, dir / "other.obj");
+
+    std::vector<std::function<std::string()>> bodies;
+    for (int child = 0; child < 4; ++child)
+        bodies.emplace_back([&, child] {
+            return std::string(MeshExporter::exportMesh(target.string(), meshes[child % 2]) ? "1" : "0");
+        });
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(inChildrenAtOnce(bodies), std::vector<std::string>(4, "1"));
+        const std::string saved = readFile(target);
+        // Compared as booleans: a diff of megabytes of lines would take gigabytes.
+        ASSERT_TRUE(saved == saves[0] || saved == saves[1]) << "neither save, " << saved.size() << " bytes";
+        EXPECT_TRUE(readFile(dir / "other.obj") == saved);
+        EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{"other.obj", "t.obj"})) << "a backup or temporary was left";
+    }
+}
+
+// A rewrite waits while another save holds the file (here the test holds its
+// lock): when the lock is let go it saves, and when it is held past the wait
+// the save fails with the system's reason, leaving every file as it was.
+TEST(ExportFailure, InPlaceSaveWaitsForAHeldLockThenFails)
+{
+    struct Case {
+        const char* label;
+        int releaseAfter; // milliseconds, or -1 to hold it past the wait
+        int wait;         // the wait in milliseconds, 0 for the real one
+        std::string result;
+    };
+    const Case cases[] = {
+        {"let go during the wait", 200, 0, "saved, "},
+        {"held past the wait", -1, 300, "failed, " + std::generic_category().message(EWOULDBLOCK)},
+    };
+    const Mesh mesh = gridMesh();
+    const std::string old = oldContent();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.label);
+        const fs::path dir = scratchDir() / std::to_string(i);
+        fs::create_directories(dir);
+        const fs::path target = dir / "m.obj";
+        writeFile(target, old);
+        fs::create_hard_link(target, dir / "second-name");
+        ASSERT_TRUE(MeshExporter::exportOBJ((dir.parent_path() / "reference.obj").string(), mesh));
+        const auto before = contentsOf(dir);
+
+        const int holder = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        const std::string result = inChild(
+            [&] {
+                OutputFile::lockWaitForTesting = c.wait;
+                const bool ok = MeshExporter::exportOBJ(target.string(), mesh);
+                return std::string(ok ? "saved, " : "failed, ") + MeshExporter::lastFailure();
+            },
+            [&] {
+                if (c.releaseAfter < 0)
+                    return;
+                std::this_thread::sleep_for(std::chrono::milliseconds(c.releaseAfter));
+                ::flock(holder, LOCK_UN);
+            });
+        ::close(holder);
+        EXPECT_EQ(result, c.result);
+        if (c.releaseAfter < 0) {
+            EXPECT_EQ(changedEntries(before, contentsOf(dir)), std::vector<std::string>{});
+        } else {
+            EXPECT_TRUE(readFile(target) == readFile(dir.parent_path() / "reference.obj"));
+            EXPECT_TRUE(readFile(dir / "second-name") == readFile(target));
+            EXPECT_EQ(entriesOf(dir), (std::vector<std::string>{"m.obj", "second-name"}));
+        }
+    }
 }
 
 // A rewrite that fails once it has begun (here the file size limit drops

@@ -205,39 +205,39 @@ TEST(MeshExporterDispatch, ExtensionSelectsTheWriter)
     struct Case {
         const char* name;
         const char* extension;
-        const char* start; // first bytes of the file written, or nullptr for none
+        const char* start;  // first bytes of the file written, or nullptr for none
+        const char* reason; // why it fails, when it does
     };
+    const char* noExtension = "The name has no extension to choose the format by.";
     const Case cases[] = {
-        {"Mesh.OBJ", "obj", "# Exported from "},
-        {"a.Obj", "obj", "# Exported from "},
-        {"x.stl", "stl", "solid "},
-        {"model.tar.ply", "ply", "ply\n"},
-        {"x.JSON", "json", "{\n"},
-        {"x.X3d", "x3d", "<?xml"},
-        {"x.wrl", "wrl", "#VRML V2.0 utf8\n"},
-        {"x.DXF", "dxf", "0\nSECTION\n"},
-        {"x.3DS", "3ds", "\x4D\x4D"},
-        {"mesh.fbx", "fbx", nullptr},
-        {"Mesh.FBX", "fbx", nullptr},
-        {"mesh", "", nullptr},
-        {"trailing.", "", nullptr},
-        {"notes.txt", "txt", nullptr},
-        {"x.Objx", "objx", nullptr},
-        {"my.models/mesh", "models/mesh", nullptr},
+        {"Mesh.OBJ", "obj", "# Exported from ", ""},
+        {"a.Obj", "obj", "# Exported from ", ""},
+        {"x.stl", "stl", "solid ", ""},
+        {"model.tar.ply", "ply", "ply\n", ""},
+        {"x.JSON", "json", "{\n", ""},
+        {"x.X3d", "x3d", "<?xml", ""},
+        {"x.wrl", "wrl", "#VRML V2.0 utf8\n", ""},
+        {"x.DXF", "dxf", "0\nSECTION\n", ""},
+        {"x.3DS", "3ds", "\x4D\x4D", ""},
+        {"mesh.fbx", "fbx", nullptr, "No format is saved with the extension \".fbx\"."},
+        {"Mesh.FBX", "fbx", nullptr, "No format is saved with the extension \".fbx\"."},
+        {"mesh", "", nullptr, noExtension},
+        {"trailing.", "", nullptr, noExtension},
+        {"notes.txt", "txt", nullptr, "No format is saved with the extension \".txt\"."},
+        {"x.Objx", "objx", nullptr, "No format is saved with the extension \".objx\"."},
+        // The only dot is in a folder's name: the file's own name has none.
+        {"my.models/mesh", "models/mesh", nullptr, noExtension},
+        {"adir.stl/mesh", "stl/mesh", nullptr, noExtension},
     };
     const fs::path dir = scratchDir();
     fs::create_directories(dir / "my.models");
+    fs::create_directories(dir / "adir.stl");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path path = dir / c.name;
         EXPECT_EQ(MeshExporter::getFileExtension(path.string()), c.extension);
         EXPECT_EQ(MeshExporter::exportMesh(path.string(), specialTriangle()), c.start != nullptr);
-        // The reason names the extension that no writer knows.
-        const std::string extension = c.extension;
-        const std::string reason = c.start        ? ""
-                                   : extension.empty() ? "The name has no extension to choose the format by."
-                                                       : "No format is saved with the extension \"." + extension + "\".";
-        EXPECT_EQ(MeshExporter::lastFailure(), reason);
+        EXPECT_EQ(MeshExporter::lastFailure(), c.reason);
         if (c.start)
             EXPECT_EQ(readFile(path).rfind(c.start, 0), 0u);
         else
