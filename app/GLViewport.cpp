@@ -405,7 +405,7 @@ void GLViewport::buildPointData(const Mesh& source, DrawArray& out, size_t byteL
     sizeFor(out, source.vertices.size() * floatsPerCorner, byteLimit);
     float* c = out.data();
     for (const Vertex& v : source.vertices) {
-        // GL would put a point that is not finite anywhere, or nowhere.
+        // A point that is not finite has no place on screen: GL would put it anywhere or nowhere.
         if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || !std::isfinite(v.position.z))
             continue;
         std::memcpy(c, &v, floatsPerCorner * sizeof(float));
@@ -707,8 +707,10 @@ void GLViewport::renderMesh()
     const int mode = renderMode;
     if (!prepareArrays(mode) || vertexData.empty())
         return;
-    if (mesh.triangles.empty())
-        return drawPointSet();
+    if (mesh.triangles.empty()) {
+        drawPointSet();
+        return;
+    }
 
     const bool lit = mode == Flat || mode == Solid || mode == SolidWireframe || mode == HiddenLine ||
                      mode == SmoothShaded || mode == FlatLines;

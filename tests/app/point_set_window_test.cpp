@@ -87,8 +87,8 @@ TEST_F(PointSetWindowTest, EveryRoadToABarePointSetShowsItsPoints)
         }
         EXPECT_EQ(window->windowTitle(), kCountedTitle.arg(shown.vertices.size()).arg(0));
         expectPointsInEveryMode(shown.vertices.size(), road.what);
-        viewport->grabFramebuffer().save(QStringLiteral(OVOLAN_TEST_OUTPUT_DIR "/point-set-")
-                                         + QString::number(&road - roads) + QStringLiteral(".png"));
+        window->grab().save(QStringLiteral(OVOLAN_TEST_OUTPUT_DIR "/point-set-") + QString::number(&road - roads)
+                            + QStringLiteral(".png"));
     }
 }
 
