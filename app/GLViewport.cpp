@@ -399,6 +399,21 @@ void GLViewport::buildVertexData(const Mesh& source, DrawArray& out, size_t byte
     out.resize(static_cast<size_t>(end - out.data()));
 }
 
+void GLViewport::buildPointData(const Mesh& source, DrawArray& out, size_t byteLimit)
+{
+    checkFits(source.vertices.size(), floatsPerCorner * sizeof(float), byteLimit);
+    sizeFor(out, source.vertices.size() * floatsPerCorner, byteLimit);
+    float* c = out.data();
+    for (const Vertex& v : source.vertices) {
+        // A point that is not finite has no place on screen: GL would put it anywhere or nowhere.
+        if (!std::isfinite(v.position.x) || !std::isfinite(v.position.y) || !std::isfinite(v.position.z))
+            continue;
+        std::memcpy(c, &v, floatsPerCorner * sizeof(float));
+        c += floatsPerCorner;
+    }
+    out.resize(static_cast<size_t>(c - out.data()));
+}
+
 void GLViewport::buildMarkerData(const Mesh& source, DrawArray& out, size_t byteLimit)
 {
     const Vertex* verts = source.vertices.data();
@@ -558,7 +573,10 @@ void GLViewport::updateMeshData()
     // The old mesh's markers are stale: give them back until they are wanted.
     DrawArray().swap(markerData);
     markersDirty = true;
-    buildVertexData(mesh, vertexData, memoryLimit);
+    if (mesh.triangles.empty())
+        buildPointData(mesh, vertexData, memoryLimit);
+    else
+        buildVertexData(mesh, vertexData, memoryLimit);
     meshDirty = false;
 }
 
@@ -569,6 +587,9 @@ bool GLViewport::prepareArrays(int mode)
     try {
         if (meshDirty)
             updateMeshData();
+        // A point set draws from vertexData alone, whatever the mode.
+        if (mesh.triangles.empty())
+            return true;
         if (mode == Vertices && markersDirty) {
             buildMarkerData(mesh, markerData, memoryLimit);
             markersDirty = false;
@@ -664,13 +685,32 @@ void GLViewport::drawMarkers()
     }
 }
 
+// A bare point set has no faces to light, fill, outline or see through, so
+// every mode draws it alike: each point unlit in its own colour, opaque so
+// that size-3 points stay visible, depth-tested against the grid and axes.
+void GLViewport::drawPointSet()
+{
+    glDisable(GL_LIGHTING);
+    glPointSize(3.0f);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    drawCorners(GL_POINTS);
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
 void GLViewport::renderMesh()
 {
-    if (mesh.triangles.empty() || outOfMemory)
+    if (mesh.vertices.empty() || outOfMemory)
         return;
     const int mode = renderMode;
     if (!prepareArrays(mode) || vertexData.empty())
         return;
+    if (mesh.triangles.empty()) {
+        drawPointSet();
+        return;
+    }
 
     const bool lit = mode == Flat || mode == Solid || mode == SolidWireframe || mode == HiddenLine ||
                      mode == SmoothShaded || mode == FlatLines;

@@ -69,7 +69,7 @@ public:
     };
     static constexpr int renderModeCount = 10;
 
-    // Floats per triangle corner in vertexData: position, normal, colour.
+    // Floats per triangle corner (or bare point) in vertexData: position, normal, colour.
     static constexpr int floatsPerCorner = 9;
     // Floats per vertex marker in markerData: position.
     static constexpr int floatsPerMarker = 3;
@@ -103,6 +103,11 @@ public:
     // more than byteLimit bytes or cannot be had. Needs no GL context.
     static void buildVertexData(const Mesh& mesh, DrawArray& out,
                                 std::size_t byteLimit = std::numeric_limits<std::size_t>::max());
+    // Fills out with every vertex whose position is finite, in vertex order
+    // and in the corner layout: the draw array of a mesh without triangles.
+    // Throws as buildVertexData does.
+    static void buildPointData(const Mesh& mesh, DrawArray& out,
+                               std::size_t byteLimit = std::numeric_limits<std::size_t>::max());
     // Fills out with the position of every vertex that a kept triangle uses,
     // once each, in vertex order; throws as buildVertexData does.
     static void buildMarkerData(const Mesh& mesh, DrawArray& out,
@@ -115,6 +120,7 @@ public:
     // and then schedules a repaint.
     Mesh mesh;
     bool meshDirty = true;
+    // The kept triangles' corners; for a mesh without triangles, its points.
     DrawArray vertexData;
     QPoint lastMousePos{0, 0};
     float rotationX = 30.0f;
@@ -163,6 +169,7 @@ private:
     void drawCorners(GLenum primitive);
     void drawOutlines();
     void drawMarkers();
+    void drawPointSet();
 
     // One line loop per triangle of a chunk, drawn in a single call; the
     // firsts count from the chunk's start, so one list serves every chunk.

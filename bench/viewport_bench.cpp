@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -107,6 +108,36 @@ void BM_RebuildFresh(benchmark::State& state)
 }
 BENCHMARK_TEMPLATE(BM_RebuildFresh, DrawArray)->ArgName("cells")->Arg(kMillion)->Arg(kTwentyMillion)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_RebuildFresh, ReplacedDrawArray)->ArgName("cells")->Arg(kMillion)->Unit(benchmark::kMillisecond);
+
+// The points of a sampler left unmeshed: the grid's vertices without triangles.
+const Mesh& pointSet(int64_t cells)
+{
+    static std::map<int64_t, Mesh> meshes;
+    auto found = meshes.find(cells);
+    if (found == meshes.end()) {
+        Mesh points;
+        points.vertices = grid(cells).vertices;
+        found = meshes.emplace(cells, std::move(points)).first;
+    }
+    return found->second;
+}
+
+// The point array of a mesh without triangles, rebuilt into kept storage;
+// items are points.
+void BM_RebuildPoints(benchmark::State& state)
+{
+    const Mesh& mesh = pointSet(state.range(0));
+    GLViewport::DrawArray data;
+    GLViewport::buildPointData(mesh, data);
+    for (auto _ : state) {
+        GLViewport::buildPointData(mesh, data);
+        benchmark::DoNotOptimize(data.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mesh.vertices.size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(data.size() * sizeof(float)));
+}
+BENCHMARK(BM_RebuildPoints)->ArgName("cells")->Arg(kMillion)->Arg(kTwentyMillion)->Unit(benchmark::kMillisecond);
 
 // The floor: copying as many bytes as the rebuild writes.
 void BM_CopySameBytes(benchmark::State& state)

@@ -24,6 +24,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -497,6 +498,48 @@ TEST(ViewportMarkerData, EachVertexOfADrawnTriangleOnceInVertexOrder)
     EXPECT_EQ(markers.size(), 24u * GLViewport::floatsPerMarker) << "coincident vertices are still vertices";
 }
 
+TEST(ViewportPointData, EveryFiniteVertexOnceInVertexOrderInTheCornerLayout)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Mesh m;
+    const auto add = [&](Vec3 p, Vec3 n, Vec3 colour) {
+        Vertex v(p, n);
+        v.color = colour;
+        v.uv[0] = 5.0f; // not part of a point
+        m.vertices.push_back(v);
+    };
+    add({1, 2, 3}, {0, 0, 1}, {0.1f, 0.2f, 0.3f});
+    add({nan, 0, 0}, {0, 1, 0}, {1, 1, 1});
+    add({0, inf, 0}, {0, 1, 0}, {1, 1, 1});
+    add({0, 0, -inf}, {0, 1, 0}, {1, 1, 1});
+    add({-1e30f, 0, 1e30f}, {0, 0, 0}, {0.4f, 0.5f, 0.6f}); // far, but finite
+    add({1, 2, 3}, {0, 1, 0}, {0.7f, 0.8f, 0.9f});          // a repeated position is another point
+    const GLViewport::DrawArray expected = {
+        1, 2, 3, 0, 0, 1, 0.1f, 0.2f, 0.3f,        //
+        -1e30f, 0, 1e30f, 0, 0, 0, 0.4f, 0.5f, 0.6f, //
+        1, 2, 3, 0, 1, 0, 0.7f, 0.8f, 0.9f,
+    };
+    for (size_t before : {0u, 10u, 54u, 1000u}) {
+        GLViewport::DrawArray data(before, -7.0f);
+        GLViewport::buildPointData(m, data);
+        EXPECT_EQ(data, expected) << "array of " << before << " floats before";
+    }
+
+    Mesh lost;
+    lost.vertices.emplace_back(Vec3(nan, nan, nan));
+    GLViewport::DrawArray data(5, -7.0f);
+    GLViewport::buildPointData(lost, data);
+    EXPECT_TRUE(data.empty()) << "no finite vertex, nothing to draw";
+
+    // The limit holds for the point array as for the triangle array.
+    Mesh one;
+    one.vertices.emplace_back(Vec3(0, 0, 0));
+    const size_t bytes = GLViewport::floatsPerCorner * sizeof(float);
+    EXPECT_NO_THROW(GLViewport::buildPointData(one, data, bytes));
+    EXPECT_THROW(GLViewport::buildPointData(one, data, bytes - 1), std::bad_alloc);
+}
+
 TEST(ViewportProjection, FollowsTheAspectAndSurvivesAnEmptySide)
 {
     const auto wide = GLViewport::projection(400, 200);
@@ -868,19 +911,16 @@ TEST_F(ViewportPicture, EmptyViewShowsOnlyTheBackground)
     EXPECT_TRUE(near(rgbAt(img, 0, 0), kBackground, 1));
     save(img, "empty");
 
-    // Meshes that give no triangles to draw look the same, in every mode.
-    Mesh points;
-    for (const Vec3& p : {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(0, 1, 0)})
-        points.vertices.emplace_back(p);
-    Mesh collinear = points;
-    collinear.vertices[2].position = Vec3(2, 0, 0);
+    // A mesh whose triangles are all degenerate looks the same, in every mode.
+    Mesh collinear;
+    for (const Vec3& p : {Vec3(0, 0, 0), Vec3(1, 0, 0), Vec3(2, 0, 0)})
+        collinear.vertices.emplace_back(p);
     collinear.triangles = {{0, 1, 2}};
-    for (const Mesh& m : {points, collinear})
-        for (int mode = 0; mode < 10; ++mode) {
-            view.setMesh(m);
-            view.renderMode = mode;
-            EXPECT_EQ(coverage(grab()).count, 0) << "mode " << mode;
-        }
+    for (int mode = 0; mode < 10; ++mode) {
+        view.setMesh(collinear);
+        view.renderMode = mode;
+        EXPECT_EQ(coverage(grab()).count, 0) << "mode " << mode;
+    }
 }
 
 TEST_F(ViewportPicture, RenderModesDifferAsDescribed)
@@ -984,6 +1024,129 @@ TEST_F(ViewportPicture, VerticesModeMarksEachVertexOfADrawnTriangleOnce)
     const Rgb centre = rgbAt(img, kSize / 2, kSize / 2);
     EXPECT_FALSE(isBackground(centre)) << "the shaded plane under the markers";
     EXPECT_FALSE(near(centre, kMarkerCore, 0) || near(centre, kMarkerRim, 0)) << "no marker for an unused vertex";
+}
+
+// Where a point lands in the front view from the given distance, in pixels
+// from the top left corner.
+std::pair<double, double> frontViewPixel(Vec3 p, float zoom)
+{
+    const float w = zoom - p.z;
+    const double x = 2.4142134f * p.x / w;
+    const double y = 2.4142134f * p.y / w;
+    return {(x + 1.0) * kSize / 2.0, (1.0 - y) * kSize / 2.0};
+}
+
+// The mean pixel centre of every pixel of exactly this colour.
+std::pair<double, double> centreOf(const QImage& img, Rgb colour)
+{
+    double sx = 0.0, sy = 0.0;
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (near(rgbAt(img, x, y), colour, 0)) {
+                sx += x + 0.5;
+                sy += y + 0.5;
+                ++n;
+            }
+    return {n ? sx / n : -1.0, n ? sy / n : -1.0};
+}
+
+TEST_F(ViewportPicture, APointSetShowsEachFinitePointInItsOwnColourInEveryMode)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Point {
+        Vec3 position;
+        Rgb colour;
+        bool shown;
+    };
+    const Point points[] = {
+        {{0.8f, 0.8f, 0.0f}, {255, 0, 0}, true},
+        {{-0.8f, 0.8f, 0.0f}, {0, 255, 0}, true},
+        {{-0.8f, -0.8f, 0.5f}, {0, 0, 255}, true},
+        {{0.8f, -0.6f, -2.0f}, {255, 255, 0}, true},
+        {{0.0f, 0.0f, 1.0f}, {255, 255, 255}, true},
+        {{0.0f, 0.0f, -1.0f}, {255, 0, 255}, false}, // drawn later on the same spot, but behind
+        {{nan, 0.0f, 0.0f}, {0, 255, 255}, false},
+        {{0.3f, inf, 0.0f}, {0, 255, 255}, false},
+    };
+    const auto cloudOf = [&](float scale, bool finiteOnly) {
+        Mesh cloud;
+        for (const Point& p : points) {
+            const Vec3& q = p.position;
+            if (finiteOnly && !(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)))
+                continue;
+            // No usable normal: a point is drawn unlit.
+            Vertex v(Vec3(p.position.x * scale, p.position.y * scale, p.position.z * scale), Vec3(nan, 0, 0));
+            v.color = Vec3(p.colour.r / 255.0f, p.colour.g / 255.0f, p.colour.b / 255.0f);
+            cloud.vertices.push_back(v);
+        }
+        return cloud;
+    };
+    // Each shown point a whole 3 x 3 square of its colour where the camera
+    // puts it, nothing of the others, and the background elsewhere.
+    const auto expectPoints = [&](const QImage& img, float scale, const std::string& what) {
+        int shown = 0;
+        for (const Point& p : points) {
+            if (!p.shown) {
+                EXPECT_EQ(countNear(img, p.colour, 1), 0) << what;
+                continue;
+            }
+            ++shown;
+            EXPECT_EQ(blobs(img, p.colour), std::vector<int>{9}) << what << ": point " << shown;
+            const Vec3 at(p.position.x * scale, p.position.y * scale, p.position.z * scale);
+            const auto [ex, ey] = frontViewPixel(at, view.zoom);
+            const auto [x, y] = centreOf(img, p.colour);
+            EXPECT_NEAR(x, ex, 1.0) << what << ": point " << shown;
+            EXPECT_NEAR(y, ey, 1.0) << what << ": point " << shown;
+        }
+        EXPECT_EQ(coverage(img).count, 9 * shown) << what;
+    };
+
+    view.setAutoFrameAll(false);
+    view.setFrontView();
+    view.zoom = 6.0f;
+    view.setMesh(cloudOf(1.0f, false));
+    const QImage img = grab();
+    save(img, "point_set");
+    expectPoints(img, 1.0f, "Points");
+
+    // No mode lights, fills, outlines or blends a point set; nor does
+    // "Wireframe"; nor does drawing in chunks.
+    for (const bool outlined : {false, true})
+        for (int mode = 0; mode < GLViewport::renderModeCount; ++mode) {
+            view.wireframe = outlined;
+            view.renderMode = mode;
+            EXPECT_EQ(grab(), img) << "mode " << mode << (outlined ? " with wireframe" : "");
+        }
+    view.wireframe = false;
+    view.renderMode = GLViewport::Solid;
+    for (const size_t chunk : {1u, 2u, 5u}) {
+        view.chunkCorners = chunk;
+        EXPECT_EQ(grab(), img) << "chunks of " << chunk << " points";
+    }
+    view.chunkCorners = GLViewport::defaultChunkCorners;
+
+    // One triangle, if degenerate, still leaves nothing to draw.
+    Mesh withTriangle = cloudOf(1.0f, false);
+    withTriangle.triangles = {{0, 1, 0}};
+    view.setMesh(withTriangle);
+    for (int mode = 0; mode < GLViewport::renderModeCount; ++mode) {
+        view.renderMode = mode;
+        EXPECT_EQ(coverage(grab()).count, 0) << "mode " << mode << " with a degenerate triangle";
+    }
+
+    // Handed over with framing on, a point set too large for the camera comes
+    // into view whole (framing counts every vertex, so the infinite one stays out).
+    view.renderMode = GLViewport::Solid;
+    view.setAutoFrameAll(true);
+    view.zoom = 1.0f;
+    view.setMesh(cloudOf(4.0f, true));
+    EXPECT_GT(view.zoom, 10.0f);
+    EXPECT_LT(view.zoom, 50.0f);
+    const QImage framed = grab();
+    save(framed, "point_set_framed");
+    expectPoints(framed, 4.0f, "framed");
 }
 
 // A cube seen by every mode, drawn with the given chunk size.
