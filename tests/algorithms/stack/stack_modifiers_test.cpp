@@ -1,4 +1,4 @@
-#include "app/StackModifiers.h"
+#include "algorithms/stack/StackModifiers.h"
 #include "geometry/MeshGenerator.h"
 #include "support/MeshChecks.h"
 #include "support/Parameters.h"

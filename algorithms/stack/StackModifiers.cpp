@@ -1,4 +1,4 @@
-#include "app/StackModifiers.h"
+#include "algorithms/stack/StackModifiers.h"
 
 #include "algorithms/conventions.h"
 #include "geometry/MeshGenerator.h"
