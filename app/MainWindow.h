@@ -145,7 +145,7 @@ private:
     void beginStackChange(const QString& undoneNote);
     // The stack as it stands is final: nothing waits to be put back.
     void settleStack();
-    // Evaluates a copy of the stack into `result` (StackEvaluation.h), letting
+    // Evaluates a copy of the stack into `result` (algorithms/stack/), letting
     // events run between entries; returns why it refused or failed, or nothing.
     std::optional<meshbudget::Warning> evaluateStack(const std::vector<StackEntry>& stack, float morph, Mesh& result);
 

@@ -1,10 +1,10 @@
 #include "app/MainWindow.h"
 
 #include "algorithms/conventions.h"
+#include "algorithms/stack/StackEvaluation.h"
 #include "app/BusyCursor.h"
 #include "app/GLViewport.h"
 #include "app/MeshBudget.h"
-#include "app/StackEvaluation.h"
 #include "app/WindowStyle.h"
 
 #include <QComboBox>

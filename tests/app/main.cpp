@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 // The X, D-Bus and GL libraries keep allocations until exit that the leak
 // checker would report as ours; the library tests still check for leaks.
 extern "C" const char* __asan_default_options()
@@ -14,6 +16,14 @@ extern "C" const char* __asan_default_options()
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing is how CTest discovers the tests: it must work without a display,
+    // or discovery aborts every ctest run, the library tests' too.
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fputs("The window tests need an X server: run them under xvfb-run.\n", stderr);
+        return 1;
+    }
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
     QApplication app(argc, argv);

@@ -3,8 +3,8 @@
 // size budget, and user actions arriving while an evaluation lets events run.
 
 #include "algorithms/MeshSize.h"
+#include "algorithms/stack/StackModifiers.h"
 #include "app/MeshBudget.h"
-#include "app/StackModifiers.h"
 #include "app/WindowFixture.h"
 #include "support/MeshChecks.h"
 #include "support/Parameters.h"

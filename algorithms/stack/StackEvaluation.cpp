@@ -1,6 +1,6 @@
-#include "app/StackEvaluation.h"
+#include "algorithms/stack/StackEvaluation.h"
 
-#include "app/StackModifiers.h"
+#include "algorithms/stack/StackModifiers.h"
 #include "geometry/MeshGenerator.h"
 
 #include <algorithm>

@@ -1,4 +1,7 @@
-#include "app/StackModifiers.h"
+#include "algorithms/stack/StackModifiers.h"
+
+#include "algorithms/conventions.h"
+#include "algorithms/stack/StackEvaluation.h"
 #include "geometry/MeshGenerator.h"
 #include "support/MeshChecks.h"
 #include "support/Parameters.h"
@@ -6,10 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace {
 
 using T = AlgorithmLibrary::AlgorithmType;
+using stackevaluation::Entry;
 
 // A closed tetrahedron with shared vertices: 4 vertices, 4 triangles, 6 edges.
 Mesh tetrahedron()
@@ -21,9 +27,9 @@ Mesh tetrahedron()
     return m;
 }
 
-const AlgorithmLibrary& catalogue()
+AlgorithmLibrary& catalogue()
 {
-    static const AlgorithmLibrary library;
+    static AlgorithmLibrary library;
     return library;
 }
 
@@ -255,6 +261,85 @@ TEST(StackModifiers, PredictionSaturatesInsteadOfOverflowing)
     const auto repeat = stackmodifiers::predictSize({1ull << 62, 1ull << 62}, T::ModRepeatDomain,
                                                     testparams::withValues(catalogue(), T::ModRepeatDomain, {10, 10, 10, 1}));
     EXPECT_EQ(repeat.vertices, UINT64_MAX);
+}
+
+// Every count a step reads: where it truncates a parameter to an integer.
+struct CountParameter {
+    T type;
+    size_t index;
+};
+const CountParameter kCountParameters[] = {
+    {T::ModNoise, 1},          {T::ModRepeatDomain, 0},   {T::ModRepeatDomain, 1},   {T::ModRepeatDomain, 2},
+    {T::ModSmooth, 0},         {T::ModSubdivide, 0},      {T::ModLatticeDeform, 1},  {T::ModMirror, 0},
+    {T::ModArray, 0},          {T::ModVoxelize, 0},       {T::ModLaplacianRelax, 0}, {T::ModCMAESOptimize, 0},
+    {T::ModCMAESOptimize, 1},  {T::ModNSGAIIOptimize, 0}, {T::ModNSGAIIOptimize, 1}, {T::ModRBFOptimize, 0},
+};
+
+// No slider reaches these, but a stack entry can hold them: each step
+// returns, quickly, with finite positions and no more than its predicted size.
+TEST(StackModifiers, EveryCountReturnsAtAnyValue)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const Entry first = {T::PlatoTetrahedron, windowDefaults(T::PlatoTetrahedron)};
+    Mesh start;
+    ASSERT_FALSE(stackevaluation::evaluate(catalogue(), {first}, 100, start));
+    for (const CountParameter& c : kCountParameters)
+        for (const float value : {inf, -inf, std::nanf(""), 3.4e38f, -3.4e38f, 1e9f}) {
+            Entry step = {c.type, windowDefaults(c.type)};
+            step.parameters[c.index].value = value;
+            const std::string label = catalogue().getAlgorithm(c.type).name + " p" + std::to_string(c.index) + " " +
+                                      ::testing::PrintToString(value);
+            Mesh result;
+            const auto refused = stackevaluation::evaluate(catalogue(), {first, step}, 100, result);
+            EXPECT_FALSE(refused.has_value()) << label;
+            EXPECT_TRUE(meshchecks::wellFormed(result)) << label;
+            const auto bound = stackmodifiers::predictSize(meshsize::of(start), c.type, step.parameters);
+            EXPECT_LE(result.vertices.size(), bound.vertices) << label;
+            EXPECT_LE(result.triangles.size(), bound.triangles) << label;
+        }
+}
+
+// Past its cap a count acts as the cap, the one the catalogue's generator of
+// the same type uses, and NaN as 0: the mesh, its size and the side memory.
+// Smoothing at the least factor, so that the passes past the cap would show.
+TEST(StackModifiers, ACountPastItsCapActsAsTheCap)
+{
+    namespace limits = conventions::limits;
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto cap = [](int limit) { return static_cast<float>(limit); };
+    const struct {
+        T type;
+        std::vector<float> at; // leading values, the count at its cap
+        size_t index;
+        float past;
+    } cases[] = {
+        {T::ModRepeatDomain, {cap(limits::kBlockSide), 2, 2}, 0, inf},
+        {T::ModRepeatDomain, {2, 2, cap(limits::kBlockSide)}, 2, 1e9f},
+        {T::ModRepeatDomain, {2, 0, 2}, 1, std::nanf("")},
+        {T::ModSmooth, {cap(limits::kPasses), 0.1f}, 0, 3.4e38f},
+        {T::ModSmooth, {0, 0.1f}, 0, std::nanf("")},
+        {T::ModSubdivide, {cap(limits::kSubdivisions)}, 0, inf},
+        {T::ModArray, {cap(limits::kSegments)}, 0, 1e9f},
+        {T::ModVoxelize, {cap(limits::kVolumeSide)}, 0, inf},
+        {T::ModLaplacianRelax, {cap(limits::kPasses), 0.1f}, 0, inf},
+        {T::ModLaplacianRelax, {-cap(limits::kPasses), 0.1f}, 0, -3.4e38f},
+    };
+    const Mesh start = catalogue().generate(T::PrimCube, windowDefaults(T::PrimCube));
+    const meshsize::MeshSize size = meshsize::of(start);
+    for (const auto& c : cases) {
+        const auto at = testparams::withValues(catalogue(), c.type, c.at);
+        auto past = at;
+        past[c.index].value = c.past;
+        const std::string label = catalogue().getAlgorithm(c.type).name + " " + ::testing::PrintToString(c.past);
+        Mesh a = start, b = start;
+        stackmodifiers::apply(a, c.type, past);
+        stackmodifiers::apply(b, c.type, at);
+        EXPECT_TRUE(meshchecks::sameMesh(a, b, meshchecks::Everything)) << label;
+        EXPECT_EQ(stackmodifiers::predictSize(size, c.type, past), stackmodifiers::predictSize(size, c.type, at))
+            << label;
+        EXPECT_EQ(stackmodifiers::sideBytes(size, c.type, past), stackmodifiers::sideBytes(size, c.type, at))
+            << label;
+    }
 }
 
 } // namespace

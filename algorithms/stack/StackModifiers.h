@@ -17,7 +17,9 @@ namespace stackmodifiers {
 bool isModifierType(int type);
 
 // Applies the step of `type` to mesh. An entry with fewer parameters than the
-// step reads only gets its normals recomputed.
+// step reads only gets its normals recomputed. Counts are read as the
+// catalogue's generators read them, truncated and capped, so that any value
+// returns: past its cap a count acts as the cap, NaN as 0.
 void apply(Mesh& mesh, AlgorithmLibrary::AlgorithmType type, const std::vector<AlgorithmParameter>& params);
 
 // An upper bound of the mesh the step would leave, so that a caller can

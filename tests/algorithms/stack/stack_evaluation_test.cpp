@@ -2,8 +2,8 @@
 // a stack gives against its steps composed by hand, the refusals of the size
 // budget, failing steps, and the points where the caller may let events run.
 
-#include "app/StackEvaluation.h"
-#include "app/StackModifiers.h"
+#include "algorithms/stack/StackEvaluation.h"
+#include "algorithms/stack/StackModifiers.h"
 #include "geometry/MeshGenerator.h"
 #include "support/MeshChecks.h"
 #include "support/Parameters.h"
@@ -74,7 +74,7 @@ TEST(StackEvaluation, EachTypeGoesOneOfThreeWaysAfterTheFirst)
                                   69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 85, 86, 87, 88, 89, 93};
     const std::set<int> fitted = {70, 71, 79, 80, 81};
     ASSERT_EQ(merged.size(), 41u);
-    for (int t = -1; t <= 141; ++t) {
+    for (int t = -1; t <= AlgorithmLibrary::kAlgorithmCount; ++t) {
         const auto type = static_cast<T>(t);
         EXPECT_EQ(stackevaluation::wayOf(0, type), Way::Generate) << t;
         const Way expected = t >= 94 && t <= 122 ? Way::Modify : merged.count(t) ? Way::Merge : Way::Replace;

@@ -1,4 +1,4 @@
-#include "app/StackModifiers.h"
+#include "algorithms/stack/StackModifiers.h"
 
 #include "algorithms/conventions.h"
 #include "geometry/MeshGenerator.h"
@@ -18,8 +18,48 @@ namespace {
 
 using T = AlgorithmLibrary::AlgorithmType;
 using angles::kPi;
+using conventions::count;
 using conventions::radians;
 using conventions::toInt;
+namespace limits = conventions::limits;
+
+// ---- counts ------------------------------------------------------------------
+
+// Each count is read as the catalogue's generator of the same type reads it:
+// truncated, NaN as 0, and capped where that generator caps it, so that any
+// value returns. Every cap is at or above its slider's maximum. A step, its
+// size and its side memory all read through these, so that they agree.
+
+int repeats(const ParameterList& p, size_t axis)
+{
+    return count(p, axis, limits::kBlockSide);
+}
+
+int passes(const ParameterList& p)
+{
+    return count(p, 0, limits::kPasses);
+}
+
+int subdivisions(const ParameterList& p)
+{
+    return count(p, 0, limits::kSubdivisions);
+}
+
+int copies(const ParameterList& p)
+{
+    return count(p, 0, limits::kSegments);
+}
+
+int gridSide(const ParameterList& p)
+{
+    return count(p, 0, limits::kVolumeSide);
+}
+
+// A negative population would size the optimiser's lists past memory.
+int populationOf(const ParameterList& p)
+{
+    return std::max(count(p, 1, limits::kPopulation), 0);
+}
 
 // Uniform in [-1, 1) from one 32-bit output.
 float signedUnit(std::mt19937& g)
@@ -106,7 +146,7 @@ void inflate(Mesh& mesh, const ParameterList& p)
 
 void subdivide(Mesh& mesh, const ParameterList& p)
 {
-    MeshGenerator::subdivide(mesh, toInt(p[0].value));
+    MeshGenerator::subdivide(mesh, subdivisions(p));
 }
 
 void displace(Mesh& mesh, const ParameterList& p)
@@ -124,7 +164,7 @@ void remesh(Mesh& mesh, const ParameterList&)
 
 void noise(Mesh& mesh, const ParameterList& p)
 {
-    std::mt19937 g(static_cast<uint32_t>(toInt(p[1].value)));
+    std::mt19937 g = conventions::seededTwister(p[1].value);
     const float amplitude = p[0].value;
     displaceAlongNormals(mesh, [&](const Vertex&) { return signedUnit(g) * amplitude; });
 }
@@ -154,7 +194,7 @@ void pulse(Mesh& mesh, const ParameterList& p)
 
 void repeatDomain(Mesh& mesh, const ParameterList& p)
 {
-    const int rx = toInt(p[0].value), ry = toInt(p[1].value), rz = toInt(p[2].value);
+    const int rx = repeats(p, 0), ry = repeats(p, 1), rz = repeats(p, 2);
     const float s = p[3].value;
     const Mesh original = mesh;
     Mesh built;
@@ -170,11 +210,11 @@ void repeatDomain(Mesh& mesh, const ParameterList& p)
 
 void smooth(Mesh& mesh, const ParameterList& p)
 {
-    const int passes = toInt(p[0].value);
+    const int rounds = passes(p);
     const float f = p[1].value;
     const size_t n = mesh.vertices.size();
     std::vector<Vec3> next(n);
-    for (int pass = 0; pass < passes; ++pass) {
+    for (int pass = 0; pass < rounds; ++pass) {
         // Neighbours in the vertex list, not in the mesh.
         for (size_t i = 0; i < n; ++i) {
             const Vec3& q = mesh.vertices[i].position;
@@ -305,7 +345,7 @@ void spherify(Mesh& mesh, const ParameterList& p)
 void lattice(Mesh& mesh, const ParameterList& p)
 {
     const float s = p[0].value;
-    const float n = static_cast<float>(std::max(2, toInt(p[1].value)));
+    const float n = static_cast<float>(std::max(2, count(p, 1)));
     for (Vertex& v : mesh.vertices) {
         const Vec3 q = v.position;
         v.position = Vec3(q.x + std::sin(n * q.y) * s, q.y + std::sin(n * q.z) * s, q.z + std::sin(n * q.x) * s);
@@ -315,7 +355,7 @@ void lattice(Mesh& mesh, const ParameterList& p)
 
 void mirror(Mesh& mesh, const ParameterList& p)
 {
-    const int axis = toInt(p[0].value);
+    const int axis = count(p, 0);
     Mesh mirrored;
     mirrored.vertices.reserve(mesh.vertices.size());
     for (Vertex v : mesh.vertices) {
@@ -335,14 +375,13 @@ void mirror(Mesh& mesh, const ParameterList& p)
 
 int arrayInstances(const ParameterList& p)
 {
-    const int c = toInt(p[0].value);
-    const int n = std::min(c, 20);
+    const int n = std::min(copies(p), 20);
     return n <= 0 ? 1 : n;
 }
 
 void array(Mesh& mesh, const ParameterList& p)
 {
-    if (toInt(p[0].value) <= 1)
+    if (copies(p) <= 1)
         return;
     const int n = arrayInstances(p);
     const Mesh original = mesh;
@@ -376,7 +415,7 @@ void extrude(Mesh& mesh, const ParameterList& p)
 
 void voxelize(Mesh& mesh, const ParameterList& p)
 {
-    const int g = toInt(p[0].value);
+    const int g = gridSide(p);
     VoxelGenerator grid(g, g, g);
     grid.fillFromMesh(mesh, p[1].value);
     rebuildFrom(mesh, grid.generateMesh(p[1].value));
@@ -384,14 +423,15 @@ void voxelize(Mesh& mesh, const ParameterList& p)
 
 void laplacianRelax(Mesh& mesh, const ParameterList& p)
 {
-    const VoxelGenerator unused(1, 1, 1);
-    unused.relaxMesh(mesh, toInt(p[0].value), p[1].value);
+    // Only relaxMesh is needed; it does not read the grid.
+    const VoxelGenerator relaxer(1, 1, 1);
+    relaxer.relaxMesh(mesh, passes(p), p[1].value);
 }
 
 void cmaes(Mesh& mesh, const ParameterList& p)
 {
     CMAESOptimizer optimizer(8, 0.3);
-    optimizer.lambda = toInt(p[1].value);
+    optimizer.lambda = populationOf(p);
     const double target = p[2].value;
     const std::vector<double> w = optimizer.optimize(
         [target](const std::vector<double>& x) {
@@ -400,7 +440,7 @@ void cmaes(Mesh& mesh, const ParameterList& p)
                 sum += (xi - target) * (xi - target);
             return sum;
         },
-        toInt(p[0].value));
+        passes(p));
     const size_t terms = std::min<size_t>(w.size(), 8);
     moveWithFreshNormals(mesh, [&](const Vertex& v) {
         const Harmonics h = harmonicsAt(v.position);
@@ -415,7 +455,7 @@ void cmaes(Mesh& mesh, const ParameterList& p)
 void nsga(Mesh& mesh, const ParameterList& p)
 {
     NSGAIIOptimizer optimizer(6, 2);
-    optimizer.populationSize = toInt(p[1].value);
+    optimizer.populationSize = populationOf(p);
     const double complexity = p[2].value;
     const auto population = optimizer.optimize(
         [complexity](const std::vector<double>& x) {
@@ -426,7 +466,7 @@ void nsga(Mesh& mesh, const ParameterList& p)
             }
             return std::vector<double>{f1, f2};
         },
-        toInt(p[0].value));
+        passes(p));
     const std::vector<double> w = population.empty() ? std::vector<double>(6, 1.0) : population.front().variables;
     const size_t terms = std::min<size_t>(w.size(), 6);
     moveWithFreshNormals(mesh, [&](const Vertex& v) {
@@ -453,7 +493,7 @@ void rbf(Mesh& mesh, const ParameterList& p)
                 pairs += std::fabs(x[i - 1] * x[i]) * 0.5;
             return squares / smoothness + pairs;
         },
-        toInt(p[0].value));
+        passes(p));
     const size_t terms = std::min<size_t>(w.size(), 6);
     const float S = p[1].value;
     moveWithFreshNormals(mesh, [&](const Vertex& v) {
@@ -473,11 +513,6 @@ using meshsize::saturatingAdd;
 using meshsize::saturatingMul;
 using meshsize::times;
 
-uint64_t countAt(const ParameterList& p, size_t k)
-{
-    return static_cast<uint64_t>(std::max(toInt(p[k].value), 0));
-}
-
 MeshSize sameSize(const MeshSize& current, const ParameterList&)
 {
     return current;
@@ -491,12 +526,13 @@ MeshSize doubled(const MeshSize& current, const ParameterList&)
 MeshSize repeatedSize(const MeshSize& current, const ParameterList& p)
 {
     // A count <= 0 gives the empty mesh, which times 0 is.
-    return times(current, saturatingMul(saturatingMul(countAt(p, 0), countAt(p, 1)), countAt(p, 2)));
+    const auto side = [&p](size_t axis) { return meshsize::atLeastZero(repeats(p, axis)); };
+    return times(current, saturatingMul(saturatingMul(side(0), side(1)), side(2)));
 }
 
 MeshSize arraySize(const MeshSize& current, const ParameterList& p)
 {
-    if (toInt(p[0].value) <= 1)
+    if (copies(p) <= 1)
         return current;
     return times(current, static_cast<uint64_t>(arrayInstances(p)));
 }
@@ -509,12 +545,12 @@ MeshSize subdividedBy(const MeshSize& current, int passes)
 
 MeshSize subdividedSize(const MeshSize& current, const ParameterList& p)
 {
-    return subdividedBy(current, toInt(p[0].value));
+    return subdividedBy(current, subdivisions(p));
 }
 
 uint64_t voxelCells(const ParameterList& p)
 {
-    const uint64_t g = countAt(p, 0);
+    const uint64_t g = meshsize::atLeastZero(gridSide(p));
     return saturatingMul(saturatingMul(g, g), g);
 }
 
@@ -553,10 +589,10 @@ uint64_t originalAndCopy(const MeshSize& current, const ParameterList&)
 // The last pass holds the most; its input is what the passes before it left.
 uint64_t subdivisionAside(const MeshSize& current, const ParameterList& p)
 {
-    const int passes = toInt(p[0].value);
-    if (passes <= 0)
+    const int n = subdivisions(p);
+    if (n <= 0)
         return 0;
-    return meshsize::subdivisionSideBytes(subdividedBy(current, passes - 1));
+    return meshsize::subdivisionSideBytes(subdividedBy(current, n - 1));
 }
 
 // The input, and the grid at a byte per cell at most.
