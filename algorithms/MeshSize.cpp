@@ -32,8 +32,10 @@ uint64_t meshBytes(const MeshSize& size)
 uint64_t pathBytes(const MeshSize& size, uint64_t sideBytes)
 {
     const uint64_t copies = saturatingMul(meshBytes(size), 3);
-    const uint64_t drawn = saturatingAdd(saturatingMul(size.triangles, kDrawBytesPerTriangle),
-                                         saturatingMul(size.vertices, kDrawBytesPerVertex));
+    const uint64_t drawn = size.triangles == 0
+                               ? saturatingMul(size.vertices, kDrawBytesPerPoint)
+                               : saturatingAdd(saturatingMul(size.triangles, kDrawBytesPerTriangle),
+                                               saturatingMul(size.vertices, kDrawBytesPerVertex));
     return saturatingAdd(saturatingAdd(copies, drawn), sideBytes);
 }
 

@@ -33,6 +33,9 @@ inline constexpr uint64_t kTriangleBytes = 12;
 // and its outline lists; and its vertex markers with their marks of use.
 inline constexpr uint64_t kDrawBytesPerTriangle = 108 + 8;
 inline constexpr uint64_t kDrawBytesPerVertex = 12 + 1;
+// A mesh without triangles draws each vertex as a point instead, in the
+// draw array's layout.
+inline constexpr uint64_t kDrawBytesPerPoint = 36;
 
 // What the window may spend on one result. Its old mesh stays in memory
 // until the new one is shown, so the peak is about twice this: still well

@@ -188,8 +188,8 @@ TEST(MeshBudget, CountsTheCopiesTheDrawListsAndWhatAStepHoldsOnTheSide)
         {{3'840'000, 1'920'000}, 0, true},       // the sponge at four iterations
         {{23'040'000, 11'520'000}, 0, false},    // that sponge in an array of six
         {{13'872'000, 24'576'000}, 0, false},    // the default sponge subdivided four times
-        {{27'000'000, 0}, 0, true},              // bare points need only their markers drawn
-        {{28'000'000, 0}, 0, false},
+        {{23'000'000, 0}, 0, true},              // bare points, each drawn as one point
+        {{24'000'000, 0}, 0, false},
         {{10'000'000, 10'000'000}, 0, true},
         {{10'000'000, 10'000'000}, 2'000'000'000, false},
         {{UINT64_MAX, UINT64_MAX}, 0, false},
@@ -201,6 +201,7 @@ TEST(MeshBudget, CountsTheCopiesTheDrawListsAndWhatAStepHoldsOnTheSide)
     }
     // Three copies of the mesh, the draw lists and the markers.
     EXPECT_EQ(meshsize::pathBytes({1, 1}, 5), 3 * (44 + 12) + 116 + 13 + 5);
+    EXPECT_EQ(meshsize::pathBytes({1, 0}), 3 * 44 + 36);
 }
 
 } // namespace
