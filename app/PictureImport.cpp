@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <system_error>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -129,6 +132,81 @@ QString readFailure(const QImageReader& reader, const QSize& size, QImage::Forma
     return reason.isEmpty() ? QStringLiteral("The picture could not be read.") : reason;
 }
 
+// An RGB32 picture of `size` on memory that the kernel may back with huge
+// pages: touching the small pages of a large picture for the first time
+// takes longer than filling them.
+QImage hugePagePicture(const QSize& size)
+{
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    const qsizetype rowBytes = 4 * qsizetype{size.width()};
+    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
+    void* data = nullptr;
+    if (::posix_memalign(&data, kHugePage, bytes) != 0)
+        return {};
+    if (bytes >= kHugePage)
+        ::madvise(data, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar*>(data), size.width(), size.height(), rowBytes, QImage::Format_RGB32,
+                  [](void* pixels) { std::free(pixels); }, data);
+}
+
+// The picture as RGB32, converted a strip of rows at a time into a picture
+// of its own: each pixel converts alone, so the pixels are those of a
+// conversion of the whole.
+QImage rgb32(const QImage& image)
+{
+    QImage out = hugePagePicture(image.size());
+    if (out.isNull())
+        return {};
+    const auto rowBytes = static_cast<std::size_t>(out.bytesPerLine());
+    const int rowsAtOnce = std::max(1, static_cast<int>((std::size_t{256} << 10) / rowBytes));
+    for (int y = 0; y < image.height(); y += rowsAtOnce) {
+        const int rows = std::min(rowsAtOnce, image.height() - y);
+        QImage strip(image.constScanLine(y), image.width(), rows, image.bytesPerLine(), image.format());
+        if (image.colorCount() > 0)
+            strip.setColorTable(image.colorTable());
+        const QImage converted = strip.convertToFormat(QImage::Format_RGB32);
+        if (converted.isNull())
+            return {};
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(out.scanLine(y + row), converted.constScanLine(row), rowBytes);
+    }
+    return out;
+}
+
+// The picture in a regular file as the reader decodes it. The reader and
+// the file are gone when it returns, with whatever they held.
+Picture decodedPicture(const QString& fileName)
+{
+    const Opened opened = openRegularFile(fileName);
+    if (opened.fd < 0)
+        return {{}, opened.reason};
+    NamedFile file(fileName);
+    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
+        return {{}, file.errorString()};
+    }
+
+    // The reader detects the format from the content, whatever the filter.
+    QImageReader reader(&file);
+    // Its own allocation limit (128 MB) would refuse pictures that the window
+    // can well afford, so the size in the file's header is weighed against
+    // the window's budget instead, before anything is decoded. A format whose
+    // header gives no size keeps the reader's own limit.
+    std::optional<AllocationLimit> raised;
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid()) {
+        const std::uint64_t bytes = readingBytes(size, format, reader.format());
+        if (bytes > meshsize::kBudgetBytes)
+            return {{}, tooLarge(size, bytes)};
+        raised.emplace(static_cast<int>((meshsize::kBudgetBytes + (1u << 20) - 1) >> 20));
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return {{}, readFailure(reader, size, format)};
+    return {std::move(image), {}};
+}
+
 } // namespace
 
 QSize reducedSize(const QSize& size)
@@ -165,7 +243,11 @@ QImage reduced(QImage image)
     // RGB888; those round differently on the way and take it.
     if (premultiplied(image.format()))
         image.convertTo(QImage::Format_RGB888);
-    image.convertTo(QImage::Format_RGB32);
+    // A 32-bit picture Qt may convert where it lies.
+    if (image.depth() == 32)
+        image.convertTo(QImage::Format_RGB32);
+    else
+        image = rgb32(image);
     if (image.isNull())
         return {};
     return image.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
@@ -175,55 +257,34 @@ std::uint64_t readingBytes(const QSize& size, QImage::Format decoded, const QByt
 {
     // A format the header does not tell counts as the widest: four 32-bit floats.
     const std::uint64_t bits = decoded == QImage::Format_Invalid ? 128 : QImage::toPixelFormat(decoded).bitsPerPixel();
-    // The TIFF reader decodes a picture with alpha into a raster of its own
-    // and converts that, three copies at once.
+    // The TIFF reader may decode into a raster of its own and convert that:
+    // up to three copies at once.
     const std::uint64_t reading = bits * (handler == "tiff" ? 3 : 1);
-    // Then the decoded picture beside its RGB32 form; a premultiplied one
-    // beside its RGB888 form, and that beside RGB32.
-    const std::uint64_t converting = std::max<std::uint64_t>(bits + 32, premultiplied(decoded) ? 24 + 32 : 0);
+    // Then the decoded picture beside its RGB32 form, unless it is RGB32
+    // already; a premultiplied one beside its RGB888 form, and that beside
+    // RGB32.
+    const std::uint64_t converting = decoded == QImage::Format_RGB32
+                                         ? bits
+                                         : std::max<std::uint64_t>(bits + 32, premultiplied(decoded) ? 24 + 32 : 0);
     const auto w = static_cast<std::uint64_t>(std::max(size.width(), 0));
     const auto h = static_cast<std::uint64_t>(std::max(size.height(), 0));
     const std::uint64_t pixels = meshsize::saturatingMul(w, h);
     // The readers' rows and tables, the scaler's and the reduced picture.
-    const std::uint64_t aside = meshsize::saturatingAdd(8u << 20, meshsize::saturatingMul(64, w + h));
+    const std::uint64_t aside = meshsize::saturatingAdd(1u << 20, meshsize::saturatingMul(64, w + h));
     return meshsize::saturatingAdd(meshsize::saturatingMul(pixels, std::max(reading, converting)) / 8, aside);
 }
 
 Picture reducedPicture(const QString& fileName)
 {
-    const Opened opened = openRegularFile(fileName);
-    if (opened.fd < 0)
-        return {{}, opened.reason};
-    NamedFile file(fileName);
-    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(opened.fd);
-        return {{}, file.errorString()};
-    }
-
-    // The reader detects the format from the content, whatever the filter.
-    QImageReader reader(&file);
-    // Its own allocation limit (128 MB) would refuse pictures that the window
-    // can well afford, so the size in the file's header is weighed against
-    // the window's budget instead, before anything is decoded. A format whose
-    // header gives no size keeps the reader's own limit.
-    std::optional<AllocationLimit> raised;
-    const QSize size = reader.size();
-    const QImage::Format format = reader.imageFormat();
-    if (size.isValid()) {
-        const std::uint64_t bytes = readingBytes(size, format, reader.format());
-        if (bytes > meshsize::kBudgetBytes)
-            return {{}, tooLarge(size, bytes)};
-        raised.emplace(static_cast<int>((meshsize::kBudgetBytes + (1u << 20) - 1) >> 20));
-    }
-    QImage image = reader.read();
-    raised.reset();
-    if (image.isNull())
-        return {{}, readFailure(reader, size, format)};
+    Picture decoded = decodedPicture(fileName);
+    if (decoded.image.isNull())
+        return decoded;
     // The header may not have told the format the reader chose: the rest of
     // the way is weighed again with the picture as it came.
+    const QImage& image = decoded.image;
     if (const std::uint64_t bytes = readingBytes(image.size(), image.format(), {}); bytes > meshsize::kBudgetBytes)
         return {{}, tooLarge(image.size(), bytes)};
-    QImage small = reduced(std::move(image));
+    QImage small = reduced(std::move(decoded.image));
     if (small.isNull())
         return {{}, kNoRoom};
     return {std::move(small), {}};
