@@ -817,7 +817,7 @@ TEST_F(PictureImportTest, WhatIsNotARegularFileWarnsAtOnce)
     ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
     ASSERT_EQ(::mkfifo((dir / "held.png").c_str(), 0600), 0);
     // A writer that opened the pipe and sends nothing.
-    const int writer = ::open((dir / "held.png").c_str(), O_RDWR | O_CLOEXEC);
+    std::atomic<int> writer = ::open((dir / "held.png").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(writer, 0);
     fs::create_directories(dir / "folder.png");
     fs::create_symlink(dir / "pipe.png", dir / "link-to-pipe.png");
@@ -872,6 +872,8 @@ TEST_F(PictureImportTest, WhatIsNotARegularFileWarnsAtOnce)
                 if (fd >= 0)
                     ::close(fd);
             }
+            if (const int held = writer.exchange(-1); held >= 0)
+                ::close(held);
         });
         const MessageSeen message = importPicture(c.path);
         done = true;
@@ -886,7 +888,8 @@ TEST_F(PictureImportTest, WhatIsNotARegularFileWarnsAtOnce)
         EXPECT_EQ(viewport->mesh.name, before.name);
         EXPECT_EQ(window->windowTitle(), titleBefore);
     }
-    ::close(writer);
+    if (writer >= 0)
+        ::close(writer);
     ::close(listener);
     fs::remove_all(socketDir);
 
