@@ -1,0 +1,327 @@
+// Reading a picture for "Mesh from Image".
+#include "app/PictureImport.h"
+
+#include "app/MeshBudget.h"
+#include "geometry/GridTriangles.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPixelFormat>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pictureimport {
+
+namespace {
+
+QString systemReason(int error)
+{
+    return QString::fromStdString(std::generic_category().message(error));
+}
+
+const QString kNoRoom = QStringLiteral("There was not enough memory to hold the picture.");
+
+QString notAPictureFile(mode_t mode)
+{
+    const char* kind = S_ISFIFO(mode) ? "a named pipe"
+                       : S_ISDIR(mode) ? "a folder"
+                       : S_ISSOCK(mode) ? "a socket"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                                                        : "not a regular file";
+    return QStringLiteral("It is %1, not a picture file.").arg(QLatin1String(kind));
+}
+
+struct Opened {
+    int fd = -1;
+    QString reason; // when fd < 0
+};
+
+// The file for reading, only when it is a regular one after its links are
+// followed: a pipe, socket or device could keep the reader waiting for good.
+// The check is made on the open descriptor, so the name cannot be swapped in
+// between; opening does not wait, for a pipe without a writer would.
+Opened openRegularFile(const QString& fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        // A socket cannot be opened at all; its kind says more than ENXIO.
+        struct stat st {};
+        if (error == ENXIO && ::stat(path.constData(), &st) == 0 && S_ISSOCK(st.st_mode))
+            return {-1, notAPictureFile(st.st_mode)};
+        return {-1, systemReason(error)};
+    }
+    struct stat st {};
+    QString reason;
+    if (::fstat(fd, &st) != 0)
+        reason = systemReason(errno);
+    else if (!S_ISREG(st.st_mode))
+        reason = notAPictureFile(st.st_mode);
+    else if (const int flags = ::fcntl(fd, F_GETFL); flags == -1 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
+        reason = systemReason(errno);
+    if (!reason.isEmpty()) {
+        ::close(fd);
+        return {-1, reason};
+    }
+    return {fd, {}};
+}
+
+// A file read through a descriptor that keeps its name: the reader takes its
+// first guess at the format from the name's suffix, as it does when it opens
+// the file by name, and then looks at the content.
+class NamedFile : public QFile {
+public:
+    explicit NamedFile(QString name) : name_(std::move(name)) {}
+    QString fileName() const override { return name_; }
+
+private:
+    QString name_;
+};
+
+// The reader's allocation limit holds for every reader of the program: it is
+// raised for one picture only, and put back however the reading ends.
+class AllocationLimit {
+public:
+    explicit AllocationLimit(int megabytes) : previous_(QImageReader::allocationLimit())
+    {
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~AllocationLimit() { QImageReader::setAllocationLimit(previous_); }
+    AllocationLimit(const AllocationLimit&) = delete;
+    AllocationLimit& operator=(const AllocationLimit&) = delete;
+
+private:
+    int previous_;
+};
+
+bool premultiplied(QImage::Format format)
+{
+    return QImage::toPixelFormat(format).premultiplied() == QPixelFormat::Premultiplied;
+}
+
+QString tooLarge(const QSize& size, std::uint64_t bytes)
+{
+    return QStringLiteral("The picture is %1 × %2 pixels: reading it would take about %3 GB, more than "
+                          "the %4 GB this window can hold safely.")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(meshbudget::gigabytes(bytes))
+        .arg(meshsize::kBudgetBytes / 1'000'000'000);
+}
+
+// Why a read failed. A picture whose header the reader understood but whose
+// pixels find no memory is said to be that; anything else is the reader's
+// own reason.
+QString readFailure(const QImageReader& reader, const QSize& size, QImage::Format format)
+{
+    if (size.isValid() && QImage(size, format == QImage::Format_Invalid ? QImage::Format_RGB32 : format).isNull())
+        return kNoRoom;
+    const QString reason = reader.errorString();
+    return reason.isEmpty() ? QStringLiteral("The picture could not be read.") : reason;
+}
+
+// An RGB32 picture of `size` on memory that the kernel may back with huge
+// pages: touching the small pages of a large picture for the first time
+// takes longer than filling them.
+QImage hugePagePicture(const QSize& size)
+{
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    const qsizetype rowBytes = 4 * qsizetype{size.width()};
+    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
+    void* data = nullptr;
+    if (::posix_memalign(&data, kHugePage, bytes) != 0)
+        return {};
+    if (bytes >= kHugePage)
+        ::madvise(data, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
+    return QImage(static_cast<uchar*>(data), size.width(), size.height(), rowBytes, QImage::Format_RGB32,
+                  [](void* pixels) { std::free(pixels); }, data);
+}
+
+// The picture as RGB32, converted a strip of rows at a time into a picture
+// of its own: each pixel converts alone, so the pixels are those of a
+// conversion of the whole.
+QImage rgb32(const QImage& image)
+{
+    QImage out = hugePagePicture(image.size());
+    if (out.isNull())
+        return {};
+    const auto rowBytes = static_cast<std::size_t>(out.bytesPerLine());
+    const int rowsAtOnce = std::max(1, static_cast<int>((std::size_t{256} << 10) / rowBytes));
+    for (int y = 0; y < image.height(); y += rowsAtOnce) {
+        const int rows = std::min(rowsAtOnce, image.height() - y);
+        QImage strip(image.constScanLine(y), image.width(), rows, image.bytesPerLine(), image.format());
+        if (image.colorCount() > 0)
+            strip.setColorTable(image.colorTable());
+        const QImage converted = strip.convertToFormat(QImage::Format_RGB32);
+        if (converted.isNull())
+            return {};
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(out.scanLine(y + row), converted.constScanLine(row), rowBytes);
+    }
+    return out;
+}
+
+// The picture in a regular file as the reader decodes it. The reader and
+// the file are gone when it returns, with whatever they held.
+Picture decodedPicture(const QString& fileName)
+{
+    const Opened opened = openRegularFile(fileName);
+    if (opened.fd < 0)
+        return {{}, opened.reason};
+    NamedFile file(fileName);
+    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
+        return {{}, file.errorString()};
+    }
+
+    // The reader detects the format from the content, whatever the filter.
+    QImageReader reader(&file);
+    // Its own allocation limit (128 MB) would refuse pictures that the window
+    // can well afford, so the size in the file's header is weighed against
+    // the window's budget instead, before anything is decoded. A format whose
+    // header gives no size keeps the reader's own limit.
+    std::optional<AllocationLimit> raised;
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid()) {
+        const std::uint64_t bytes = readingBytes(size, format, reader.format());
+        if (bytes > meshsize::kBudgetBytes)
+            return {{}, tooLarge(size, bytes)};
+        raised.emplace(static_cast<int>((meshsize::kBudgetBytes + (1u << 20) - 1) >> 20));
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return {{}, readFailure(reader, size, format)};
+    return {std::move(image), {}};
+}
+
+} // namespace
+
+QSize reducedSize(const QSize& size)
+{
+    const int w = size.width();
+    const int h = size.height();
+    if (w <= kMaxSide && h <= kMaxSide)
+        return size;
+    const float s = std::min(static_cast<float>(kMaxSide) / static_cast<float>(w),
+                             static_cast<float>(kMaxSide) / static_cast<float>(h));
+    const int sw = std::max(1, static_cast<int>(s * static_cast<float>(w)));
+    const int sh = std::max(1, static_cast<int>(s * static_cast<float>(h)));
+    const QSize kept = size.scaled(sw, sh, Qt::KeepAspectRatio);
+    // Keeping the ratio can round a very thin side down to nothing: it keeps one pixel.
+    return {std::max(kept.width(), 1), std::max(kept.height(), 1)};
+}
+
+QImage reduced(QImage image)
+{
+    const QSize to = reducedSize(image.size());
+    // Qt scales smoothly by painting through a bilinear filter while neither
+    // side shrinks below half (here, pictures of at most 400 pixels a side)
+    // and by averaging boxes of pixels further down.
+    if (2 * to.width() >= image.width() && 2 * to.height() >= image.height()) {
+        QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+        if (to != rgb.size())
+            rgb = rgb.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return rgb.convertToFormat(QImage::Format_RGB888);
+    }
+    // The boxes are averaged on RGB32: given RGB888, Qt converts a copy,
+    // held beside the picture and its RGB888 form. Converted here, the
+    // picture is held once beside its RGB32 form. Every format but the
+    // premultiplied ones reaches the same RGB32 pixels straight, without
+    // RGB888; those round differently on the way and take it.
+    if (premultiplied(image.format()))
+        image.convertTo(QImage::Format_RGB888);
+    // A 32-bit picture Qt may convert where it lies.
+    if (image.depth() == 32)
+        image.convertTo(QImage::Format_RGB32);
+    else
+        image = rgb32(image);
+    if (image.isNull())
+        return {};
+    return image.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
+}
+
+std::uint64_t readingBytes(const QSize& size, QImage::Format decoded, const QByteArray& handler)
+{
+    // A format the header does not tell counts as the widest: four 32-bit floats.
+    const std::uint64_t bits = decoded == QImage::Format_Invalid ? 128 : QImage::toPixelFormat(decoded).bitsPerPixel();
+    // The TIFF reader may decode into a raster of its own and convert that:
+    // up to three copies at once.
+    const std::uint64_t reading = bits * (handler == "tiff" ? 3 : 1);
+    // Then the decoded picture beside its RGB32 form, unless it is RGB32
+    // already; a premultiplied one beside its RGB888 form, and that beside
+    // RGB32.
+    const std::uint64_t converting = decoded == QImage::Format_RGB32
+                                         ? bits
+                                         : std::max<std::uint64_t>(bits + 32, premultiplied(decoded) ? 24 + 32 : 0);
+    const auto w = static_cast<std::uint64_t>(std::max(size.width(), 0));
+    const auto h = static_cast<std::uint64_t>(std::max(size.height(), 0));
+    const std::uint64_t pixels = meshsize::saturatingMul(w, h);
+    // The readers' rows and tables, the scaler's and the reduced picture.
+    const std::uint64_t aside = meshsize::saturatingAdd(1u << 20, meshsize::saturatingMul(64, w + h));
+    return meshsize::saturatingAdd(meshsize::saturatingMul(pixels, std::max(reading, converting)) / 8, aside);
+}
+
+Picture reducedPicture(const QString& fileName)
+{
+    Picture decoded = decodedPicture(fileName);
+    if (decoded.image.isNull())
+        return decoded;
+    // The header may not have told the format the reader chose: the rest of
+    // the way is weighed again with the picture as it came.
+    const QImage& image = decoded.image;
+    if (const std::uint64_t bytes = readingBytes(image.size(), image.format(), {}); bytes > meshsize::kBudgetBytes)
+        return {{}, tooLarge(image.size(), bytes)};
+    QImage small = reduced(std::move(decoded.image));
+    if (small.isNull())
+        return {{}, kNoRoom};
+    return {std::move(small), {}};
+}
+
+Mesh heightField(const QImage& image)
+{
+    const int w = image.width();
+    const int h = image.height();
+    const float fw = static_cast<float>(w);
+    const float fh = static_cast<float>(h);
+    // A single column or row has no span to spread uv over: it gets 0.
+    const float uSpan = w > 1 ? static_cast<float>(w - 1) : 0.0f;
+    const float vSpan = h > 1 ? static_cast<float>(h - 1) : 0.0f;
+
+    Mesh mesh;
+    mesh.vertices.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+    // vertices
+    for (int j = 0; j < h; ++j) {
+        const uchar* row = image.constScanLine(j);
+        for (int k = 0; k < w; ++k) {
+            const float r = static_cast<float>(row[3 * k]) / 255.0f;
+            const float g = static_cast<float>(row[3 * k + 1]) / 255.0f;
+            const float b = static_cast<float>(row[3 * k + 2]) / 255.0f;
+            const float fk = static_cast<float>(k);
+            const float fj = static_cast<float>(j);
+            Vertex v(Vec3((fk - fw * 0.5f) / (fw * 0.5f), ((r + g + b) / 3.0f) * 0.5f, (fj - fh * 0.5f) / (fh * 0.5f)));
+            v.color = Vec3(r, g, b);
+            v.uv[0] = uSpan > 0.0f ? fk / uSpan : 0.0f;
+            v.uv[1] = vSpan > 0.0f ? fj / vSpan : 0.0f;
+            mesh.vertices.push_back(v);
+        }
+    }
+    // indices
+    appendGridTriangles(mesh, h - 1, w - 1);
+    mesh.computeNormals();
+    return mesh;
+}
+
+} // namespace pictureimport

@@ -1,0 +1,1024 @@
+// Building a mesh from a picture through the window's open dialog, and the
+// reading behind it: what is not a picture file, what does not fit, and
+// reduced pixels that stay those of the whole picture scaled.
+
+#include "algorithms/MeshSize.h"
+#include "app/GLViewport.h"
+#include "app/MainWindow.h"
+#include "app/PictureImport.h"
+#include "tests/app/FileDialogDriver.h"
+#include "tests/app/PictureFiles.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMessageBox>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's allocator interface; GCC 12 ships no header for it.
+extern "C" {
+int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                              void (*freeHook)(const volatile void*));
+std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+}
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+using dialogtest::DialogDriver;
+using dialogtest::MessageSeen;
+using picturefiles::scaledWhole;
+using picturefiles::scaledWholeUnlimited;
+using picturefiles::writeBmpByRows;
+using picturefiles::writePngByRows;
+
+const QString kNoRoom = QStringLiteral("There was not enough memory to hold the picture.");
+
+// ---- the heap's peak, from the sanitizer's allocation hooks ---------------
+
+std::atomic<long long> liveBytes{0};
+std::atomic<long long> peakBytes{0};
+
+#if defined(__SANITIZE_ADDRESS__)
+void onMalloc(const volatile void*, std::size_t size)
+{
+    const long long live = liveBytes += static_cast<long long>(size);
+    long long peak = peakBytes.load();
+    while (live > peak && !peakBytes.compare_exchange_weak(peak, live)) {
+    }
+}
+
+void onFree(const volatile void* p)
+{
+    if (p != nullptr)
+        liveBytes -= static_cast<long long>(__sanitizer_get_allocated_size(p));
+}
+#endif
+
+// The most the heap held above its level at the start, while the meter
+// lives. Pixels of pictures come from malloc, so they are all counted. One
+// meter at a time.
+class PeakMeter {
+public:
+    static bool available()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        static const bool installed = __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree) != 0;
+        return installed;
+#else
+        return false;
+#endif
+    }
+
+    PeakMeter() : base_(liveBytes.load()) { peakBytes = base_; }
+    std::uint64_t peak() const { return static_cast<std::uint64_t>(std::max(0LL, peakBytes.load() - base_)); }
+
+private:
+    long long base_;
+};
+
+#define SKIP_WITHOUT_PEAK_METER()                                                                                  \
+    if (!PeakMeter::available())                                                                                   \
+    GTEST_SKIP() << "the heap's peak is counted through the address sanitizer's allocation hooks: build with "    \
+                    "the test preset"
+
+// ---- pictures ---------------------------------------------------------------
+
+// Vertices whose colour is not the pixel's of `expected`, or -1 when the
+// counts differ.
+long long differingColours(const Mesh& mesh, const QImage& expected)
+{
+    if (mesh.vertices.size() != static_cast<std::size_t>(expected.width()) * expected.height())
+        return -1;
+    long long differing = 0;
+    for (int j = 0; j < expected.height(); ++j) {
+        const uchar* row = expected.constScanLine(j);
+        for (int k = 0; k < expected.width(); ++k) {
+            const Vec3 colour(row[3 * k] / 255.0f, row[3 * k + 1] / 255.0f, row[3 * k + 2] / 255.0f);
+            differing += mesh.vertices[static_cast<std::size_t>(j) * expected.width() + k].color != colour;
+        }
+    }
+    return differing;
+}
+
+// Gradients with a little noise, so that each scaled pixel depends on how its
+// neighbours were weighed.
+QImage patterned(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB888);
+    uint32_t noise = 12345;
+    for (int y = 0; y < h; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            row[3 * x] = static_cast<uchar>(x * 255 / std::max(1, w - 1));
+            row[3 * x + 1] = static_cast<uchar>(y * 255 / std::max(1, h - 1));
+            row[3 * x + 2] = static_cast<uchar>(noise >> 24);
+        }
+    }
+    return image;
+}
+
+// Broad bands with a fine texture over them: each reduced pixel averages
+// many different ones.
+int bands(int x, int y)
+{
+    return ((x / 500) * 37 + (y / 700) * 91 + ((x ^ y) & 15)) & 255;
+}
+
+// patterned() with alpha that runs through every value, so that formats that
+// weigh colour by alpha show how they round.
+QImage translucent(int w, int h)
+{
+    QImage image = patterned(w, h).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            row[x] = (row[x] & 0x00ffffffu) | (static_cast<QRgb>((x * 7 + y * 13) & 255) << 24);
+    }
+    return image;
+}
+
+bool sameBytes(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    const auto rowBytes = static_cast<std::size_t>(a.width()) * static_cast<std::size_t>(a.depth() / 8);
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
+std::string le16(int v)
+{
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
+
+// An 8-bit GIF of noise; the codes stay 9 bits wide, the table cleared
+// before it grows.
+bool writeGif(const fs::path& path, int w, int h, bool transparent)
+{
+    std::string gif = "GIF89a" + le16(w) + le16(h) + "\xF7" + std::string(2, '\0');
+    for (int i = 0; i < 256; ++i)
+        gif += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i * 7)};
+    if (transparent)
+        gif += std::string("\x21\xF9\x04\x01\x00\x00\x05\x00", 8);
+    gif += "," + le16(0) + le16(0) + le16(w) + le16(h) + std::string(1, '\0') + "\x08";
+    std::string bits;
+    uint32_t pending = 0, noise = 99;
+    int pendingBits = 0;
+    const auto put = [&](uint32_t code) {
+        pending |= code << pendingBits;
+        for (pendingBits += 9; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
+            bits += static_cast<char>(pending & 0xFFu);
+    };
+    put(256);
+    for (long long i = 0; i < static_cast<long long>(w) * h; ++i) {
+        if (i % 250 == 249)
+            put(256);
+        noise = noise * 1664525u + 1013904223u;
+        put(noise >> 24);
+    }
+    put(257);
+    if (pendingBits > 0)
+        bits += static_cast<char>(pending & 0xFFu);
+    for (std::size_t i = 0; i < bits.size(); i += 255) {
+        const std::string block = bits.substr(i, 255);
+        gif += static_cast<char>(block.size()) + block;
+    }
+    gif += std::string(1, '\0') + ";";
+    std::ofstream file(path, std::ios::binary);
+    file << gif;
+    return static_cast<bool>(file);
+}
+
+// An uncompressed TrueVision TGA of noise, 24 or 32 bits, top row first.
+bool writeTga(const fs::path& path, int w, int h, int bits)
+{
+    std::string tga = std::string("\0\0\x02", 3) + std::string(5, '\0') + le16(0) + le16(0) + le16(w) + le16(h);
+    tga += {static_cast<char>(bits), static_cast<char>(bits == 32 ? 0x28 : 0x20)};
+    uint32_t noise = 7;
+    for (long long i = 0; i < static_cast<long long>(w) * h * (bits / 8); ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        tga += static_cast<char>(noise >> 24);
+    }
+    tga += std::string(8, '\0') + "TRUEVISION-XFILE." + std::string(1, '\0');
+    std::ofstream file(path, std::ios::binary);
+    file << tga;
+    return static_cast<bool>(file);
+}
+
+// A PNG of noise at any depth and colour type; a palette of 2^depth colours
+// for type 3, and a transparency chunk when `transparency` is set.
+bool writeNoisePng(const fs::path& path, QSize size, char depth, char colourType, bool transparency)
+{
+    const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    std::string row(static_cast<std::size_t>((size.width() * channels * depth + 7) / 8), '\0');
+    uint32_t noise = 4242;
+    std::vector<std::pair<const char*, std::string>> chunks;
+    if (colourType == 3) {
+        std::string palette, alpha;
+        for (int i = 0; i < (1 << depth); ++i) {
+            palette += {static_cast<char>(i * 37), static_cast<char>(i * 91), static_cast<char>(i * 13)};
+            alpha += static_cast<char>(i * 50);
+        }
+        chunks.emplace_back("PLTE", palette);
+        if (transparency)
+            chunks.emplace_back("tRNS", alpha);
+    } else if (transparency) {
+        chunks.emplace_back("tRNS", std::string(colourType == 2 ? 6 : 2, '\0'));
+    }
+    return writePngByRows(
+        path, size.width(), size.height(),
+        [&](int) -> const std::string& {
+            for (char& c : row) {
+                noise = noise * 1664525u + 1013904223u;
+                c = static_cast<char>(noise >> 24);
+            }
+            return row;
+        },
+        depth, colourType, -1, chunks);
+}
+
+// How one kind of picture file is made at a given size.
+struct PictureKind {
+    const char* file;
+    std::function<bool(const fs::path&, QSize)> write;
+};
+
+PictureKind saved(const char* file, const char* format, QImage::Format pixels, bool alpha = false)
+{
+    return {file, [=](const fs::path& path, QSize size) {
+                const QImage picture = alpha ? translucent(size.width(), size.height()) : patterned(size.width(), size.height());
+                return picture.convertToFormat(pixels).save(QString::fromStdString(path.string()), format);
+            }};
+}
+
+PictureKind png(const char* file, char depth, char colourType, bool transparency = false)
+{
+    return {file, [=](const fs::path& path, QSize size) { return writeNoisePng(path, size, depth, colourType, transparency); }};
+}
+
+// Every decoded format and depth the readers give: low-depth grey and
+// palettes, alpha, 16 bits, floats, premultiplied ones.
+std::vector<PictureKind> everyKind()
+{
+    return {
+        png("grey1.png", 1, 0),
+        png("grey2.png", 2, 0),
+        png("grey4.png", 4, 0),
+        png("grey8.png", 8, 0),
+        png("grey16.png", 16, 0),
+        png("grey8-key.png", 8, 0, true),
+        png("grey-alpha8.png", 8, 4),
+        png("grey-alpha16.png", 16, 4),
+        png("palette1.png", 1, 3),
+        png("palette2.png", 2, 3),
+        png("palette4.png", 4, 3),
+        png("palette8.png", 8, 3),
+        png("palette1-alpha.png", 1, 3, true),
+        png("palette4-alpha.png", 4, 3, true),
+        png("palette8-alpha.png", 8, 3, true),
+        png("rgb8.png", 8, 2),
+        png("rgb8-key.png", 8, 2, true),
+        png("rgb16.png", 16, 2),
+        png("rgba8.png", 8, 6),
+        png("rgba16.png", 16, 6),
+        saved("mono.png", "png", QImage::Format_Mono),
+        saved("rgb.jpg", "jpg", QImage::Format_RGB32),
+        saved("grey.jpg", "jpg", QImage::Format_Grayscale8),
+        saved("rgb24.bmp", "bmp", QImage::Format_RGB888),
+        saved("palette.bmp", "bmp", QImage::Format_Indexed8),
+        saved("mono.bmp", "bmp", QImage::Format_Mono),
+        saved("rgb8.tiff", "tiff", QImage::Format_RGB32),
+        saved("argb.tiff", "tiff", QImage::Format_ARGB32, true),
+        saved("argb-premultiplied.tiff", "tiff", QImage::Format_ARGB32_Premultiplied, true),
+        saved("rgba16.tiff", "tiff", QImage::Format_RGBA64, true),
+        saved("rgba16-premultiplied.tiff", "tiff", QImage::Format_RGBA64_Premultiplied, true),
+        saved("grey16.tiff", "tiff", QImage::Format_Grayscale16),
+        saved("half.tiff", "tiff", QImage::Format_RGBA16FPx4, true),
+        saved("float.tiff", "tiff", QImage::Format_RGBA32FPx4, true),
+        saved("mono.tiff", "tiff", QImage::Format_Mono),
+        saved("palette.tiff", "tiff", QImage::Format_Indexed8),
+        saved("rgb.webp", "webp", QImage::Format_RGB32),
+        saved("argb.webp", "webp", QImage::Format_ARGB32, true),
+        saved("rgb.ppm", "ppm", QImage::Format_RGB32),
+        saved("grey.pgm", "pgm", QImage::Format_Grayscale8),
+        saved("mono.pbm", "pbm", QImage::Format_Mono),
+        saved("mono.xbm", "xbm", QImage::Format_Mono),
+        saved("palette.xpm", "xpm", QImage::Format_Indexed8),
+        saved("mono.wbmp", "wbmp", QImage::Format_Mono),
+        {"palette.gif", [](const fs::path& path, QSize size) { return writeGif(path, size.width(), size.height(), false); }},
+        {"palette-alpha.gif", [](const fs::path& path, QSize size) { return writeGif(path, size.width(), size.height(), true); }},
+        {"rgb.tga", [](const fs::path& path, QSize size) { return writeTga(path, size.width(), size.height(), 24); }},
+        {"argb.tga", [](const fs::path& path, QSize size) { return writeTga(path, size.width(), size.height(), 32); }},
+        // Icons are 256 pixels at most, and read premultiplied.
+        {"argb.ico", [](const fs::path& path, QSize size) {
+             return translucent(std::min(size.width(), 256), std::min(size.height(), 256))
+                 .save(QString::fromStdString(path.string()), "ico");
+         }},
+    };
+}
+
+// The most the window may hold for a picture, as it weighs the file's header.
+std::uint64_t estimateOf(const QString& path)
+{
+    QImageReader reader(path);
+    return pictureimport::readingBytes(reader.size(), reader.imageFormat(), reader.format());
+}
+
+class PictureImportTest : public dialogtest::DialogWindowTest {
+protected:
+    PictureImportTest() : DialogWindowTest("picture-import") {}
+};
+
+TEST_F(PictureImportTest, ImageDialogIsQtsOwnWithItsFilters)
+{
+    DialogDriver driver{QString()};
+    const QString titleBefore = window->windowTitle();
+    imageButton->click();
+    ASSERT_FALSE(driver.stuck);
+    ASSERT_TRUE(driver.file.shown);
+    EXPECT_EQ(driver.file.title, QStringLiteral("Select Image for Mesh Generation"));
+    EXPECT_EQ(driver.file.mode, QFileDialog::AcceptOpen);
+    EXPECT_TRUE(driver.file.qtOwnDialog);
+    const QStringList filters = {
+        QStringLiteral("Image Files (*.jpg *.jpeg *.png *.bmp)"),
+        QStringLiteral("JPEG Image • Joint Photographic Experts Group (*.jpg *.jpeg)"),
+        QStringLiteral("PNG Image • Portable Network Graphics (*.png)"),
+        QStringLiteral("BMP Image • Windows Bitmap (*.bmp)"),
+        QStringLiteral("All Files (*)"),
+    };
+    EXPECT_EQ(driver.file.filters, filters);
+    EXPECT_EQ(driver.file.selectedFilter, filters.first());
+    EXPECT_FALSE(driver.message.shown);
+    EXPECT_EQ(window->windowTitle(), titleBefore);
+    EXPECT_TRUE(viewport->mesh.vertices.empty());
+}
+
+TEST_F(PictureImportTest, SmallPictureBecomesAHeightField)
+{
+    // 3 × 2: white, black, mid grey over red, green, blue.
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.setPixel(0, 0, qRgb(255, 255, 255));
+    picture.setPixel(1, 0, qRgb(0, 0, 0));
+    picture.setPixel(2, 0, qRgb(51, 102, 153));
+    picture.setPixel(0, 1, qRgb(255, 0, 0));
+    picture.setPixel(1, 1, qRgb(0, 255, 0));
+    picture.setPixel(2, 1, qRgb(0, 0, 255));
+    ASSERT_TRUE(picture.save(pathOf("photo.png"), "PNG"));
+
+    DialogDriver driver{pathOf("photo.png")};
+    imageButton->click();
+    ASSERT_FALSE(driver.stuck);
+    ASSERT_TRUE(driver.file.shown);
+    EXPECT_FALSE(driver.message.shown);
+
+    const Mesh& mesh = viewport->mesh;
+    ASSERT_EQ(mesh.vertices.size(), 6u);
+    const std::vector<Triangle> triangles = {{0, 3, 1}, {1, 3, 4}, {1, 4, 2}, {2, 4, 5}};
+    EXPECT_EQ(mesh.triangles, triangles);
+    EXPECT_EQ(mesh.name, "Mesh from photo.png");
+
+    const Vertex& white = mesh.vertices[0];
+    EXPECT_EQ(white.position, Vec3(-1.0f, 0.5f, -1.0f));
+    EXPECT_EQ(white.color, Vec3(1.0f, 1.0f, 1.0f));
+    const Vertex& black = mesh.vertices[1];
+    EXPECT_FLOAT_EQ(black.position.x, (1.0f - 1.5f) / 1.5f);
+    EXPECT_EQ(black.position.y, 0.0f);
+    EXPECT_EQ(black.color, Vec3(0.0f, 0.0f, 0.0f));
+    const Vertex& grey = mesh.vertices[2];
+    EXPECT_FLOAT_EQ(grey.position.y, (0.2f + 0.4f + 0.6f) / 3.0f * 0.5f);
+    EXPECT_FLOAT_EQ(grey.uv[0], 1.0f);
+    const Vertex& blue = mesh.vertices[5];
+    EXPECT_EQ(blue.position.z, 0.0f);
+    EXPECT_FLOAT_EQ(blue.position.y, (1.0f / 3.0f) * 0.5f);
+    EXPECT_EQ(blue.uv[0], 1.0f);
+    EXPECT_EQ(blue.uv[1], 1.0f);
+    for (const Vertex& v : mesh.vertices)
+        EXPECT_NEAR(v.normal.length(), 1.0f, 1e-5f);
+
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovolan • Parametric Modeler - Vertices: 6, Triangles: 4"));
+    EXPECT_TRUE(saveButton->isEnabled());
+}
+
+TEST_F(PictureImportTest, PicturesAreReducedAndThinOnesStayFinite)
+{
+    struct Case {
+        const char* file;
+        int width, height;
+        std::size_t vertices, triangles;
+    };
+    const Case cases[] = {
+        {"wide.png", 400, 100, 200 * 50, 2 * 199 * 49},
+        {"small.bmp", 150, 120, 150 * 120, 2 * 149 * 119},
+        // One pixel wide or high: uv 0 there, not 0/0.
+        {"column.png", 1, 5, 5, 0},
+        {"row.png", 7, 1, 7, 0},
+        // The short side would scale to no pixels at all: it keeps one.
+        {"sliver.png", 1000, 1, 200, 0},
+        // The reader finds the format from the content, not the name.
+        {"picture.dat", 4, 4, 16, 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        QImage picture(c.width, c.height, QImage::Format_RGB32);
+        picture.fill(qRgb(120, 60, 30));
+        const QString path = pathOf(c.file);
+        ASSERT_TRUE(picture.save(path, c.file == std::string("small.bmp") ? "BMP" : "PNG"));
+
+        DialogDriver driver{path};
+        imageButton->click();
+        ASSERT_FALSE(driver.stuck);
+        ASSERT_TRUE(driver.file.shown);
+        EXPECT_FALSE(driver.message.shown);
+        const Mesh& mesh = viewport->mesh;
+        EXPECT_EQ(mesh.vertices.size(), c.vertices);
+        EXPECT_EQ(mesh.triangles.size(), c.triangles);
+        for (const Vertex& v : mesh.vertices) {
+            ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.position.z));
+            ASSERT_TRUE(std::isfinite(v.uv[0]) && std::isfinite(v.uv[1]));
+            ASSERT_TRUE(v.uv[0] >= 0.0f && v.uv[0] <= 1.0f && v.uv[1] >= 0.0f && v.uv[1] <= 1.0f);
+        }
+        if (c.width == 1) {
+            EXPECT_EQ(mesh.vertices.back().uv[0], 0.0f);
+        }
+        if (c.height == 1) {
+            EXPECT_EQ(mesh.vertices.back().uv[1], 0.0f);
+        }
+    }
+}
+
+// A one-pixel picture is the one way to a single-vertex mesh; smoothing it has
+// no neighbours to draw on, so each pass halves it.
+TEST_F(PictureImportTest, OnePixelPictureIsOneVertexThatSmoothingHalves)
+{
+    QImage picture(1, 1, QImage::Format_RGB32);
+    picture.fill(qRgb(255, 255, 255));
+    ASSERT_TRUE(picture.save(pathOf("dot.png"), "PNG"));
+    DialogDriver driver{pathOf("dot.png")};
+    imageButton->click();
+    ASSERT_FALSE(driver.stuck);
+    ASSERT_EQ(viewport->mesh.vertices.size(), 1u);
+    EXPECT_TRUE(viewport->mesh.triangles.empty());
+    EXPECT_EQ(viewport->mesh.vertices[0].position, Vec3(-1.0f, 0.5f, -1.0f));
+
+    ASSERT_TRUE(QMetaObject::invokeMethod(window.get(), "onSmooth"));
+    ASSERT_EQ(viewport->mesh.vertices.size(), 1u);
+    EXPECT_EQ(viewport->mesh.vertices[0].position, Vec3(-0.125f, 0.0625f, -0.125f));
+    EXPECT_EQ(viewport->mesh.vertices[0].normal, Vec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(viewport->mesh.name, "Mesh from dot.png");
+    EXPECT_FALSE(driver.message.shown);
+}
+
+TEST_F(PictureImportTest, UnreadableFileWarnsAndChangesNothing)
+{
+    showSomeMesh();
+    const Mesh before = viewport->mesh;
+    const QString titleBefore = window->windowTitle();
+    std::ofstream(dir / "notes.png") << "not a picture";
+    std::ofstream(dir / "empty.jpg");
+    for (const char* file : {"notes.png", "empty.jpg"}) {
+        SCOPED_TRACE(file);
+        DialogDriver driver{pathOf(file)};
+        imageButton->click();
+        ASSERT_FALSE(driver.stuck);
+        ASSERT_TRUE(driver.message.shown);
+        EXPECT_EQ(driver.message.title, QStringLiteral("Error"));
+        EXPECT_EQ(driver.message.text, QStringLiteral("Failed to load image: ") + pathOf(file));
+        EXPECT_EQ(driver.message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(viewport->mesh.vertices.size(), before.vertices.size());
+        EXPECT_EQ(viewport->mesh.name, before.name);
+        EXPECT_EQ(window->windowTitle(), titleBefore);
+    }
+}
+
+// Pictures that the reader can hold whole reduce exactly as they always did,
+// pixel for pixel, whatever their size, shape and format.
+TEST_F(PictureImportTest, ReductionMatchesAScaleOfTheWholePicture)
+{
+    struct Case {
+        int width, height;
+        const char* format;
+    };
+    const Case cases[] = {
+        {201, 201, "png"}, {400, 100, "png"}, {100, 400, "bmp"}, {257, 203, "png"}, {333, 777, "jpg"},
+        {1920, 1080, "png"}, {640, 480, "jpg"}, {5000, 37, "png"}, {1000, 3, "png"}, {3, 1000, "bmp"},
+        {150, 120, "png"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = std::to_string(c.width) + "x" + std::to_string(c.height) + "." + c.format;
+        SCOPED_TRACE(file);
+        const QString path = pathOf(file);
+        ASSERT_TRUE(patterned(c.width, c.height).save(path, c.format));
+        const QImage expected = scaledWhole(path);
+        ASSERT_FALSE(expected.isNull());
+
+        DialogDriver driver{path};
+        imageButton->click();
+        ASSERT_FALSE(driver.stuck);
+        EXPECT_FALSE(driver.message.shown);
+        EXPECT_EQ(differingColours(viewport->mesh, expected), 0);
+    }
+}
+
+// Beyond the reader's own allocation limit the whole picture is decoded all
+// the same. Left and right halves swap black and white between the top and
+// the bottom half.
+TEST_F(PictureImportTest, PictureBeyondTheAllocationLimitImports)
+{
+    const qint64 limit = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    ASSERT_GT(limit, 0);
+    // A power of two times 200 keeps the reduction exact: 200 × 100.
+    int w = 200;
+    while (qint64(w) * (w / 2) * 4 <= limit)
+        w *= 2;
+    const int h = w / 2;
+    const std::string whiteLeft = std::string(3 * (w / 2), '\xff') + std::string(3 * (w / 2), '\0');
+    const std::string whiteRight = std::string(3 * (w / 2), '\0') + std::string(3 * (w / 2), '\xff');
+    ASSERT_TRUE(writePngByRows(dir / "big.png", w, h, [&](int y) -> const std::string& {
+        return y < h / 2 ? whiteRight : whiteLeft;
+    }));
+    ASSERT_TRUE(QImage(pathOf("big.png")).isNull()) << "not beyond the limit";
+
+    DialogDriver driver{pathOf("big.png")};
+    imageButton->click();
+    ASSERT_FALSE(driver.stuck);
+    EXPECT_FALSE(driver.message.shown) << driver.message.informativeText.toStdString();
+    const Mesh& mesh = viewport->mesh;
+    ASSERT_EQ(mesh.vertices.size(), 200u * 100u);
+    EXPECT_EQ(mesh.triangles.size(), 2u * 199u * 99u);
+    EXPECT_EQ(mesh.name, "Mesh from big.png");
+    std::size_t wrong = 0;
+    for (int j = 0; j < 100; ++j) {
+        for (int k = 0; k < 200; ++k) {
+            if (std::abs(k - 99.5f) < 2.0f || std::abs(j - 49.5f) < 2.0f)
+                continue; // blended across the middle
+            const float white = (k < 100) != (j < 50) ? 0.5f : 0.0f;
+            wrong += std::abs(mesh.vertices[static_cast<std::size_t>(j) * 200 + k].position.y - white) > 0.01f;
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovolan • Parametric Modeler - Vertices: 20000, Triangles: 39402"));
+}
+
+// Every depth, colour type and format the reader knows reduces exactly as it
+// always did: the same pixels as a scale of the whole picture.
+TEST_F(PictureImportTest, EveryFormatAndDepthReducesAsBefore)
+{
+    struct Case {
+        const char* file;
+        const char* format;
+        QImage::Format pixels;
+    };
+    const Case cases[] = {
+        {"rgb8.png", "png", QImage::Format_RGB32},
+        {"rgba8.png", "png", QImage::Format_ARGB32},
+        {"rgb16.png", "png", QImage::Format_RGBX64},
+        {"rgba16.png", "png", QImage::Format_RGBA64},
+        {"grey8.png", "png", QImage::Format_Grayscale8},
+        {"grey16.png", "png", QImage::Format_Grayscale16},
+        {"palette.png", "png", QImage::Format_Indexed8},
+        {"mono.png", "png", QImage::Format_Mono},
+        {"rgb.jpg", "jpg", QImage::Format_RGB32},
+        {"grey.jpg", "jpg", QImage::Format_Grayscale8},
+        {"rgb24.bmp", "bmp", QImage::Format_RGB888},
+        {"palette.bmp", "bmp", QImage::Format_Indexed8},
+        {"rgb8.tiff", "tiff", QImage::Format_RGB32},
+        {"rgba16.tiff", "tiff", QImage::Format_RGBA64},
+        {"grey16.tiff", "tiff", QImage::Format_Grayscale16},
+        {"float.tiff", "tiff", QImage::Format_RGBA32FPx4},
+        {"rgb.webp", "webp", QImage::Format_RGB32},
+        {"rgb.ppm", "ppm", QImage::Format_RGB32},
+        {"grey.pgm", "pgm", QImage::Format_Grayscale8},
+        {"mono.pbm", "pbm", QImage::Format_Mono},
+    };
+    for (const QSize size : {QSize(317, 211), QSize(90, 120)}) {
+        for (const Case& c : cases) {
+            const std::string file = std::to_string(size.width()) + "-" + c.file;
+            SCOPED_TRACE(file);
+            const QString path = pathOf(file);
+            ASSERT_TRUE(patterned(size.width(), size.height()).convertToFormat(c.pixels).save(path, c.format));
+            const QImage expected = scaledWhole(path);
+            ASSERT_FALSE(expected.isNull());
+            const MessageSeen message = importPicture(path);
+            EXPECT_FALSE(message.shown) << message.informativeText.toStdString();
+            EXPECT_EQ(differingColours(viewport->mesh, expected), 0);
+        }
+    }
+    // Grey with alpha, which no picture in memory is: written by hand, 8 and 16 bits.
+    for (const char depth : {8, 16}) {
+        SCOPED_TRACE(int(depth));
+        const int w = 317, h = 211, bytes = depth / 8;
+        std::string row;
+        const std::string file = "grey-alpha" + std::to_string(depth) + ".png";
+        ASSERT_TRUE(writePngByRows(
+            dir / file, w, h,
+            [&](int y) -> const std::string& {
+                row.clear();
+                for (int x = 0; x < w; ++x) {
+                    row.append(static_cast<std::size_t>(bytes), static_cast<char>(bands(7 * x, 11 * y)));
+                    row.append(static_cast<std::size_t>(bytes), static_cast<char>(x * 255 / (w - 1)));
+                }
+                return row;
+            },
+            depth, 4));
+        const QImage expected = scaledWhole(pathOf(file));
+        ASSERT_FALSE(expected.isNull());
+        const MessageSeen message = importPicture(pathOf(file));
+        EXPECT_FALSE(message.shown) << message.informativeText.toStdString();
+        EXPECT_EQ(differingColours(viewport->mesh, expected), 0);
+    }
+}
+
+// Pictures that the reader refuses under its own allocation limit but that
+// fit the window's budget import, and give the mesh the whole picture gives.
+TEST_F(PictureImportTest, LargePicturesImportAsTheWholePictureReduces)
+{
+    struct Case {
+        const char* file;
+        int side;
+        char bitDepth;   // PNG only
+        char colourType; // PNG: 0 grey, 2 RGB; -1 for a 24-bit BMP
+    };
+    const Case cases[] = {
+        {"rgb16.png", 6000, 16, 2},
+        {"grey8.png", 12000, 8, 0},
+        {"rgb24.bmp", 9000, 8, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const int side = c.side;
+        std::string row;
+        const int channels = c.colourType == 0 ? 1 : 3;
+        const int bytes = c.bitDepth / 8;
+        row.resize(static_cast<std::size_t>(side) * channels * bytes);
+        const auto rowOf = [&](int y) -> const std::string& {
+            char* at = row.data();
+            for (int x = 0; x < side; ++x) {
+                const int values[3] = {bands(x, y), bands(y, x), bands(x + y, 3 * x)};
+                for (int i = 0; i < channels; ++i) {
+                    *at++ = static_cast<char>(values[c.colourType < 0 ? 2 - i : i]);
+                    if (bytes == 2)
+                        *at++ = static_cast<char>((x + 3 * y + 5 * i) & 0xFF);
+                }
+            }
+            return row;
+        };
+        const fs::path file = dir / c.file;
+        ASSERT_TRUE(c.colourType < 0 ? writeBmpByRows(file, side, side, rowOf)
+                                     : writePngByRows(file, side, side, rowOf, c.bitDepth, c.colourType));
+        const QString path = pathOf(c.file);
+        ASSERT_TRUE(QImage(path).isNull()) << "within the reader's own limit";
+
+        const MessageSeen message = importPicture(path);
+        EXPECT_FALSE(message.shown) << message.informativeText.toStdString();
+        const Mesh& mesh = viewport->mesh;
+        EXPECT_EQ(mesh.vertices.size(), 200u * 200u);
+        EXPECT_EQ(mesh.name, std::string("Mesh from ") + c.file);
+        EXPECT_EQ(differingColours(mesh, scaledWholeUnlimited(path)), 0);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovolan • Parametric Modeler - Vertices: 40000, Triangles: 79202"));
+        fs::remove(file);
+    }
+}
+
+// A few kilobytes that claim more pixels than the window can hold are turned
+// down from their header, with the size in the warning, and change nothing.
+TEST_F(PictureImportTest, PictureClaimingMoreThanTheBudgetIsRefusedFromItsHeader)
+{
+    struct Case {
+        const char* file;
+        int side;
+        char bitDepth;
+        char colourType;
+        const char* size;
+    };
+    const Case cases[] = {
+        {"bomb.png", 100000, 8, 2, "100000 × 100000"},
+        {"deep.png", 20000, 16, 6, "20000 × 20000"},
+    };
+    showSomeMesh();
+    const Mesh before = viewport->mesh;
+    const QString titleBefore = window->windowTitle();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string row(static_cast<std::size_t>(c.side) * (c.colourType == 6 ? 4 : 3) * (c.bitDepth / 8), '\x7f');
+        ASSERT_TRUE(writePngByRows(
+            dir / c.file, c.side, c.side, [&](int) -> const std::string& { return row; }, c.bitDepth, c.colourType, 16));
+        EXPECT_LT(fs::file_size(dir / c.file), 64u * 1024u);
+
+        const MessageSeen message = importPicture(pathOf(c.file));
+        ASSERT_TRUE(message.shown);
+        EXPECT_EQ(message.title, QStringLiteral("Error"));
+        EXPECT_EQ(message.text, QStringLiteral("Failed to load image: ") + pathOf(c.file));
+        EXPECT_TRUE(message.informativeText.contains(QString::fromUtf8(c.size))) << message.informativeText.toStdString();
+        EXPECT_EQ(message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(viewport->mesh.vertices.size(), before.vertices.size());
+        EXPECT_EQ(viewport->mesh.name, before.name);
+        EXPECT_EQ(window->windowTitle(), titleBefore);
+    }
+}
+
+
+// Every decoded format and depth, at sizes reduced and not, thin and square:
+// the reduced picture is byte for byte the one the whole picture, made
+// RGB888 and scaled smoothly, gives.
+TEST_F(PictureImportTest, ReducedPictureIsTheWholePictureScaledInEveryFormat)
+{
+    for (const QSize size : {QSize(317, 211), QSize(90, 120), QSize(1000, 3), QSize(203, 1999), QSize(201, 200)}) {
+        for (const PictureKind& kind : everyKind()) {
+            const std::string file = std::to_string(size.width()) + "x" + std::to_string(size.height()) + "-" + kind.file;
+            SCOPED_TRACE(file);
+            ASSERT_TRUE(kind.write(dir / file, size));
+            const QImage expected = scaledWholeUnlimited(pathOf(file));
+            ASSERT_FALSE(expected.isNull());
+            const pictureimport::Picture picture = pictureimport::reducedPicture(pathOf(file));
+            ASSERT_FALSE(picture.image.isNull()) << picture.reason.toStdString();
+            EXPECT_TRUE(sameBytes(picture.image, expected));
+            fs::remove(dir / file);
+        }
+    }
+}
+
+// What reading a picture really holds at its peak, counted allocation by
+// allocation, stays within what its header was weighed at, and below what
+// the whole picture made RGB888 and scaled held.
+TEST_F(PictureImportTest, ReadingHoldsNoMoreThanItsEstimate)
+{
+    SKIP_WITHOUT_PEAK_METER();
+    const QSize size(2400, 1800);
+    for (const PictureKind& kind : everyKind()) {
+        SCOPED_TRACE(kind.file);
+        ASSERT_TRUE(kind.write(dir / kind.file, size));
+        const QString path = pathOf(kind.file);
+        const std::uint64_t estimate = estimateOf(path);
+        std::uint64_t peak = 0;
+        QImage image;
+        {
+            const PeakMeter meter;
+            image = pictureimport::reducedPicture(path).image;
+            peak = meter.peak();
+        }
+        std::uint64_t literalPeak = 0;
+        QImage expected;
+        {
+            const PeakMeter meter;
+            expected = scaledWholeUnlimited(path);
+            literalPeak = meter.peak();
+        }
+        ASSERT_FALSE(image.isNull());
+        EXPECT_TRUE(sameBytes(image, expected));
+        EXPECT_LE(peak, estimate) << "literal peak " << literalPeak;
+        // Icons are small enough to be painted smaller, as before.
+        if (std::string(kind.file) != "argb.ico") {
+            EXPECT_LT(peak, literalPeak);
+        }
+        fs::remove(dir / kind.file);
+    }
+}
+
+// A name that leads to no regular file, even through a link, is refused at
+// once with what it is, instead of a read that waits for good; the window
+// keeps its mesh and still imports afterwards.
+TEST_F(PictureImportTest, WhatIsNotARegularFileWarnsAtOnce)
+{
+    showSomeMesh();
+    const Mesh before = viewport->mesh;
+    const QString titleBefore = window->windowTitle();
+
+    ASSERT_EQ(::mkfifo((dir / "pipe.png").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo((dir / "held.png").c_str(), 0600), 0);
+    // A writer that opened the pipe and sends nothing.
+    std::atomic<int> writer = ::open((dir / "held.png").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    fs::create_directories(dir / "folder.png");
+    fs::create_symlink(dir / "pipe.png", dir / "link-to-pipe.png");
+    // Socket names are short: the socket lives in a folder of its own under /tmp.
+    const fs::path socketDir = fs::temp_directory_path() / ("ovolan-picture-" + std::to_string(::getpid()));
+    fs::create_directories(socketDir);
+    const fs::path socketPath = socketDir / "socket.png";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+
+    const auto system = [](int error) { return QString::fromStdString(std::generic_category().message(error)); };
+    struct Case {
+        QString path;
+        QString reason;
+        // false: the dialog itself turns the name down, or opens the folder;
+        // read directly, as when the name changes after the dialog closed.
+        bool dialog;
+    };
+    const Case cases[] = {
+        {pathOf("pipe.png"), QStringLiteral("It is a named pipe, not a picture file."), true},
+        {pathOf("held.png"), QStringLiteral("It is a named pipe, not a picture file."), true},
+        {pathOf("link-to-pipe.png"), QStringLiteral("It is a named pipe, not a picture file."), true},
+        {QString::fromStdString(socketPath.string()), QStringLiteral("It is a socket, not a picture file."), true},
+        {QStringLiteral("/dev/zero"), QStringLiteral("It is a device, not a picture file."), true},
+        {QStringLiteral("/dev/null"), QStringLiteral("It is a device, not a picture file."), true},
+        {pathOf("missing.png"), system(ENOENT), false},
+        {pathOf("folder.png"), QStringLiteral("It is a folder, not a picture file."), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        if (!c.dialog) {
+            const pictureimport::Picture picture = pictureimport::reducedPicture(c.path);
+            EXPECT_TRUE(picture.image.isNull());
+            EXPECT_EQ(picture.reason, c.reason);
+            continue;
+        }
+        // Should the import wait on a pipe after all, a writer comes and goes
+        // so that the test fails instead of hanging.
+        std::atomic<bool> done{false}, rescued{false};
+        std::thread rescue([&] {
+            for (int waited = 0; waited < 20000 && !done; waited += 20)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (done)
+                return;
+            rescued = true;
+            for (const char* pipe : {"pipe.png", "held.png"}) {
+                const int fd = ::open((dir / pipe).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            if (const int held = writer.exchange(-1); held >= 0)
+                ::close(held);
+        });
+        const MessageSeen message = importPicture(c.path);
+        done = true;
+        rescue.join();
+        EXPECT_FALSE(rescued);
+        ASSERT_TRUE(message.shown);
+        EXPECT_EQ(message.title, QStringLiteral("Error"));
+        EXPECT_EQ(message.text, QStringLiteral("Failed to load image: ") + c.path);
+        EXPECT_EQ(message.informativeText, c.reason);
+        EXPECT_EQ(message.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        EXPECT_EQ(viewport->mesh.vertices.size(), before.vertices.size());
+        EXPECT_EQ(viewport->mesh.name, before.name);
+        EXPECT_EQ(window->windowTitle(), titleBefore);
+    }
+    if (writer >= 0)
+        ::close(writer);
+    ::close(listener);
+    fs::remove_all(socketDir);
+
+    // A link to a picture is followed, and the window imports as ever.
+    ASSERT_TRUE(patterned(300, 150).save(pathOf("photo.png"), "png"));
+    fs::create_symlink(dir / "photo.png", dir / "link.png");
+    const MessageSeen message = importPicture(pathOf("link.png"));
+    EXPECT_FALSE(message.shown) << message.informativeText.toStdString();
+    EXPECT_EQ(differingColours(viewport->mesh, scaledWhole(pathOf("photo.png"))), 0);
+    EXPECT_EQ(viewport->mesh.name, "Mesh from link.png");
+}
+
+// Under a megabyte of 1-bit grey that claims 23000 × 23000 pixels: weighed honestly
+// from the header, they fit the budget, and reading them keeps within the
+// estimate, and the whole import within the budget. The picture is a checker
+// of 10 × 10 squares; it reduces to 199 × 199 pixels, as the scale in floats
+// truncates.
+TEST_F(PictureImportTest, HugeOneBitPictureKeepsWithinTheBudget)
+{
+    const int side = 23000, cell = 2300;
+    std::string rows[2];
+    for (int parity = 0; parity < 2; ++parity) {
+        rows[parity].assign(static_cast<std::size_t>(side / 8), '\0');
+        for (int x = 0; x < side; ++x) {
+            if ((x / cell + parity) % 2 == 1)
+                rows[parity][static_cast<std::size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+        }
+    }
+    ASSERT_TRUE(writePngByRows(
+        dir / "huge.png", side, side, [&](int y) -> const std::string& { return rows[(y / cell) % 2]; }, 1, 0));
+    EXPECT_LT(fs::file_size(dir / "huge.png"), 1u << 20);
+    const std::uint64_t estimate = estimateOf(pathOf("huge.png"));
+
+    const bool metered = PeakMeter::available();
+    if (metered && estimate <= meshsize::kBudgetBytes) {
+        const PeakMeter meter;
+        EXPECT_FALSE(pictureimport::reducedPicture(pathOf("huge.png")).image.isNull());
+        EXPECT_LE(meter.peak(), estimate);
+    }
+    std::uint64_t peak = 0;
+    MessageSeen message;
+    {
+        const PeakMeter meter;
+        message = importPicture(pathOf("huge.png"));
+        peak = meter.peak();
+    }
+    if (metered) {
+        EXPECT_LE(peak, meshsize::kBudgetBytes);
+    }
+    if (estimate > meshsize::kBudgetBytes) {
+        ASSERT_TRUE(message.shown);
+        EXPECT_TRUE(message.informativeText.contains(QStringLiteral("23000 × 23000"))) << message.informativeText.toStdString();
+        return;
+    }
+    ASSERT_FALSE(message.shown) << message.informativeText.toStdString();
+    const Mesh& mesh = viewport->mesh;
+    const int n = 199;
+    ASSERT_EQ(mesh.vertices.size(), std::size_t{n} * n);
+    EXPECT_EQ(mesh.name, "Mesh from huge.png");
+    // The square under a reduced pixel, or -1 where the pixel's span, with a
+    // pixel's blur to either side, crosses an edge.
+    const auto square = [&](int k) {
+        const int first = (k * side / n - 2) / cell;
+        const int last = ((k + 1) * side / n + 2) / cell;
+        return first == last ? first : -1;
+    };
+    std::size_t checked = 0, wrong = 0;
+    for (int j = 0; j < n; ++j) {
+        for (int k = 0; k < n; ++k) {
+            if (square(j) < 0 || square(k) < 0)
+                continue;
+            const float white = (square(k) + square(j)) % 2 == 1 ? 0.5f : 0.0f;
+            ++checked;
+            wrong += std::abs(mesh.vertices[static_cast<std::size_t>(j) * n + k].position.y - white) > 0.01f;
+        }
+    }
+    EXPECT_GT(checked, std::size_t{n} * n / 2);
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovolan • Parametric Modeler - Vertices: 39601, Triangles: 78408"));
+}
+
+// Run in a process of its own whose allocator refuses anything over 32 MB
+// (see below): a picture whose decoded or 32-bit form finds no memory is
+// refused with that reason, not an empty one.
+class UnderACap : public ::testing::Test {
+    void TestBody() override
+    {
+        const fs::path dir = std::getenv("OVOLAN_PICTURE_UNDER_CAP");
+        for (const char* file : {"grey1.png", "grey8.png"}) {
+            SCOPED_TRACE(file);
+            const pictureimport::Picture picture = pictureimport::reducedPicture(QString::fromStdString((dir / file).string()));
+            EXPECT_TRUE(picture.image.isNull());
+            EXPECT_EQ(picture.reason, kNoRoom);
+        }
+    }
+};
+
+const bool underACapRegistered = [] {
+    if (std::getenv("OVOLAN_PICTURE_UNDER_CAP") == nullptr)
+        return false;
+    ::testing::RegisterTest("PictureImportUnderACap", "RefusedMemoryIsTheReason", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new UnderACap; });
+    return true;
+}();
+
+TEST_F(PictureImportTest, RefusedMemoryIsTheReason)
+{
+    SKIP_WITHOUT_PEAK_METER();
+    // 1-bit grey whose pixels fit in 2 MB but whose 32-bit form takes 64 MB,
+    // and 8-bit grey whose decoded pixels take 49 MB.
+    ASSERT_TRUE(writeNoisePng(dir / "grey1.png", QSize(4000, 4000), 1, 0, false));
+    ASSERT_TRUE(writeNoisePng(dir / "grey8.png", QSize(7000, 7000), 8, 0, false));
+    for (const char* file : {"grey1.png", "grey8.png"}) {
+        SCOPED_TRACE(file);
+        EXPECT_FALSE(pictureimport::reducedPicture(pathOf(file)).image.isNull()) << "imports without the cap";
+    }
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OVOLAN_PICTURE_UNDER_CAP"), QString::fromStdString(dir.string()));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       QStringLiteral("detect_leaks=0:allocator_may_return_null=1:max_allocation_size_mb=32"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PictureImportUnderACap.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+}
+
+} // namespace
