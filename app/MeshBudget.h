@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -24,9 +25,15 @@ inline bool within(const MeshSize& size, std::uint64_t sideBytes = 0)
 
 inline const QString kTitle = QStringLiteral("Mesh Too Large");
 
+// A figure past the budget reads as more than it: where tenths would round
+// it down to the budget, it is given in hundredths, rounded up.
 inline QString gigabytes(std::uint64_t bytes)
 {
-    return QString::number(static_cast<double>(bytes) / 1e9, 'f', 1);
+    const double figure = static_cast<double>(bytes) / 1e9;
+    const QString tenths = QString::number(figure, 'f', 1);
+    if (bytes > meshsize::kBudgetBytes && tenths.toDouble() * 1e9 <= static_cast<double>(meshsize::kBudgetBytes))
+        return QString::number(std::ceil(figure * 100.0) / 100.0, 'f', 2);
+    return tenths;
 }
 
 // `what` names the algorithm or stack step that asked for the mesh.

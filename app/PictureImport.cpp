@@ -2,6 +2,7 @@
 #include "app/PictureImport.h"
 
 #include "app/MeshBudget.h"
+#include "app/ReaderMemory.h"
 #include "geometry/GridTriangles.h"
 
 #include <QFile>
@@ -10,8 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -121,15 +124,45 @@ QString tooLarge(const QSize& size, std::uint64_t bytes)
         .arg(meshsize::kBudgetBytes / 1'000'000'000);
 }
 
+// Whether a picture of `size` in `format` finds no memory: QImage is also
+// null for no pixels at all and for rows too wide to address, which say
+// nothing of memory.
+bool noRoomFor(const QSize& size, QImage::Format format)
+{
+    if (size.isEmpty() || format == QImage::Format_Invalid)
+        return false;
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.width() > (INT_MAX - 31) / depth)
+        return false;
+    return QImage(size, format).isNull();
+}
+
 // Why a read failed. A picture whose header the reader understood but whose
 // pixels find no memory is said to be that; anything else is the reader's
 // own reason.
 QString readFailure(const QImageReader& reader, const QSize& size, QImage::Format format)
 {
-    if (size.isValid() && QImage(size, format == QImage::Format_Invalid ? QImage::Format_RGB32 : format).isNull())
+    if (noRoomFor(size, format == QImage::Format_Invalid ? QImage::Format_RGB32 : format))
         return kNoRoom;
     const QString reason = reader.errorString();
     return reason.isEmpty() ? QStringLiteral("The picture could not be read.") : reason;
+}
+
+// Qt's BMP reader refuses a picture of more pixels than it takes, with no
+// reason of its own, and without naming itself as the file's reader.
+std::optional<QString> bmpRefusal(int fd)
+{
+    const std::optional<QSize> size = readermemory::bmpSize(fd);
+    if (!size || size->width() <= 0 || size->height() == 0)
+        return std::nullopt;
+    const auto w = static_cast<std::uint64_t>(size->width());
+    const auto h = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(size->height())));
+    if (w * h <= readermemory::kBmpMaxPixels)
+        return std::nullopt;
+    return QStringLiteral("The picture is %1 × %2 pixels: BMP pictures are read up to 268 million pixels, as many "
+                          "as 16384 × 16384.")
+        .arg(w)
+        .arg(h);
 }
 
 // An RGB32 picture of `size` on memory that the kernel may back with huge
@@ -173,37 +206,100 @@ QImage rgb32(const QImage& image)
     return out;
 }
 
+// What a picture's header says it will take to read.
+struct Weighed {
+    QSize size;            // invalid when the header gives none
+    QImage::Format format; // as it will be decoded; Invalid when not known
+    std::uint64_t bytes = 0;
+};
+
+// The format the header tells. Qt's JPEG reader leaves it unset for a
+// header it cannot read, so the value is checked as a number before it is
+// taken as a format.
+QImage::Format headerFormat(const QImageReader& reader)
+{
+    const int format = reader.imageFormat();
+    return format > QImage::Format_Invalid && format < QImage::NImageFormats ? static_cast<QImage::Format>(format)
+                                                                              : QImage::Format_Invalid;
+}
+
+Weighed weigh(QImageReader& reader, int fd)
+{
+    Weighed weighed{reader.size(), headerFormat(reader)};
+    if (!weighed.size.isValid())
+        return weighed;
+    const QByteArray handler = reader.format();
+    if (weighed.format == QImage::Format_Invalid)
+        weighed.format = readermemory::untoldFormat(handler);
+    weighed.bytes = readingBytes(weighed.size, weighed.format,
+                                 readermemory::decoderBytes(fd, handler, weighed.size, weighed.format));
+    return weighed;
+}
+
+// The reader's allocation limit for a picture weighed at `weighed`, in
+// megabytes: room for the decoded picture the header tells of, as the
+// reader counts it (never under 32 bits a pixel), and never under the
+// limit it had. A reader that finds a larger picture inside the file than
+// its header told of, such as an icon holding a PNG, is held to that.
+int allocationLimitFor(const Weighed& weighed, int previous)
+{
+    const std::uint64_t bits = weighed.format == QImage::Format_Invalid
+                                   ? 128
+                                   : std::max<std::uint64_t>(32, QImage::toPixelFormat(weighed.format).bitsPerPixel());
+    const std::uint64_t pixels = meshsize::saturatingMul(static_cast<std::uint64_t>(weighed.size.width()),
+                                                         static_cast<std::uint64_t>(weighed.size.height()));
+    const std::uint64_t megabytes = (meshsize::saturatingMul(pixels, bits) / 8 + (1u << 20) - 1) >> 20;
+    const std::uint64_t within = std::min<std::uint64_t>(megabytes, meshsize::kBudgetBytes >> 20);
+    return static_cast<int>(std::max<std::uint64_t>({static_cast<std::uint64_t>(std::max(previous, 0)), within, 1}));
+}
+
+// A regular file open for a reader that keeps its name.
+struct OpenedFile {
+    std::unique_ptr<NamedFile> file;
+    QString reason; // when file is null
+};
+
+OpenedFile openPicture(const QString& fileName)
+{
+    const Opened opened = openRegularFile(fileName);
+    if (opened.fd < 0)
+        return {nullptr, opened.reason};
+    auto file = std::make_unique<NamedFile>(fileName);
+    if (!file->open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(opened.fd);
+        return {nullptr, file->errorString()};
+    }
+    return {std::move(file), {}};
+}
+
 // The picture in a regular file as the reader decodes it. The reader and
 // the file are gone when it returns, with whatever they held.
 Picture decodedPicture(const QString& fileName)
 {
-    const Opened opened = openRegularFile(fileName);
-    if (opened.fd < 0)
+    const OpenedFile opened = openPicture(fileName);
+    if (!opened.file)
         return {{}, opened.reason};
-    NamedFile file(fileName);
-    if (!file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(opened.fd);
-        return {{}, file.errorString()};
-    }
+    const int fd = opened.file->handle();
 
     // The reader detects the format from the content, whatever the filter.
-    QImageReader reader(&file);
+    QImageReader reader(opened.file.get());
     // Its own allocation limit (128 MB) would refuse pictures that the window
-    // can well afford, so the size in the file's header is weighed against
-    // the window's budget instead, before anything is decoded. A format whose
-    // header gives no size keeps the reader's own limit.
+    // can well afford, so what the file's header says reading it will take
+    // is weighed against the window's budget instead, before anything is
+    // decoded. A format whose header gives no size keeps the reader's own
+    // limit.
     std::optional<AllocationLimit> raised;
-    const QSize size = reader.size();
-    const QImage::Format format = reader.imageFormat();
-    if (size.isValid()) {
-        const std::uint64_t bytes = readingBytes(size, format, reader.format());
-        if (bytes > meshsize::kBudgetBytes)
-            return {{}, tooLarge(size, bytes)};
-        raised.emplace(static_cast<int>((meshsize::kBudgetBytes + (1u << 20) - 1) >> 20));
+    const Weighed weighed = weigh(reader, fd);
+    if (weighed.size.isValid()) {
+        if (weighed.bytes > meshsize::kBudgetBytes)
+            return {{}, tooLarge(weighed.size, weighed.bytes)};
+        raised.emplace(allocationLimitFor(weighed, QImageReader::allocationLimit()));
+    } else if (std::optional<QString> refusal = bmpRefusal(fd)) {
+        return {{}, *refusal};
     }
     QImage image = reader.read();
     if (image.isNull())
-        return {{}, readFailure(reader, size, format)};
+        return {{}, readFailure(reader, weighed.size, weighed.format)};
     return {std::move(image), {}};
 }
 
@@ -253,25 +349,44 @@ QImage reduced(QImage image)
     return image.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
 }
 
-std::uint64_t readingBytes(const QSize& size, QImage::Format decoded, const QByteArray& handler)
+std::uint64_t readingBytes(const QSize& size, QImage::Format decoded, std::uint64_t decoderBytes)
 {
-    // A format the header does not tell counts as the widest: four 32-bit floats.
-    const std::uint64_t bits = decoded == QImage::Format_Invalid ? 128 : QImage::toPixelFormat(decoded).bitsPerPixel();
-    // The TIFF reader may decode into a raster of its own and convert that:
-    // up to three copies at once.
-    const std::uint64_t reading = bits * (handler == "tiff" ? 3 : 1);
-    // Then the decoded picture beside its RGB32 form, unless it is RGB32
-    // already; a premultiplied one beside its RGB888 form, and that beside
-    // RGB32.
-    const std::uint64_t converting = decoded == QImage::Format_RGB32
-                                         ? bits
-                                         : std::max<std::uint64_t>(bits + 32, premultiplied(decoded) ? 24 + 32 : 0);
     const auto w = static_cast<std::uint64_t>(std::max(size.width(), 0));
     const auto h = static_cast<std::uint64_t>(std::max(size.height(), 0));
     const std::uint64_t pixels = meshsize::saturatingMul(w, h);
+    // A format that is not known counts as the widest: four 32-bit floats.
+    const std::uint64_t bits = decoded == QImage::Format_Invalid ? 128 : QImage::toPixelFormat(decoded).bitsPerPixel();
+    // Rows start on 32-bit words.
+    const std::uint64_t rowBytes = meshsize::saturatingAdd(meshsize::saturatingMul(w, bits), 31) / 32 * 4;
+    const std::uint64_t picture = meshsize::saturatingMul(rowBytes, h);
+    const std::uint64_t reading = meshsize::saturatingAdd(picture, decoderBytes);
+    // Then the reader is gone and the picture becomes RGB32: in place when
+    // it is 32-bit RGB already, with or without alpha; a premultiplied one
+    // through RGB888 beside it (Qt shrinks some in place, but a shrinking
+    // realloc may still copy), and that beside RGB32; any other beside its
+    // RGB32 form.
+    const std::uint64_t rgb888 = meshsize::saturatingMul(pixels, 3);
+    const std::uint64_t rgb32 = meshsize::saturatingMul(pixels, 4);
+    std::uint64_t converting = meshsize::saturatingAdd(picture, rgb32);
+    if (decoded == QImage::Format_RGB32 || decoded == QImage::Format_ARGB32)
+        converting = picture;
+    else if (premultiplied(decoded))
+        converting = std::max(meshsize::saturatingAdd(picture, rgb888), meshsize::saturatingAdd(rgb888, rgb32));
     // The readers' rows and tables, the scaler's and the reduced picture.
     const std::uint64_t aside = meshsize::saturatingAdd(1u << 20, meshsize::saturatingMul(64, w + h));
-    return meshsize::saturatingAdd(meshsize::saturatingMul(pixels, std::max(reading, converting)) / 8, aside);
+    return meshsize::saturatingAdd(std::max(reading, converting), aside);
+}
+
+std::optional<std::uint64_t> estimatedBytes(const QString& fileName)
+{
+    const OpenedFile opened = openPicture(fileName);
+    if (!opened.file)
+        return std::nullopt;
+    QImageReader reader(opened.file.get());
+    const Weighed weighed = weigh(reader, opened.file->handle());
+    if (!weighed.size.isValid())
+        return std::nullopt;
+    return weighed.bytes;
 }
 
 Picture reducedPicture(const QString& fileName)
@@ -282,7 +397,7 @@ Picture reducedPicture(const QString& fileName)
     // The header may not have told the format the reader chose: the rest of
     // the way is weighed again with the picture as it came.
     const QImage& image = decoded.image;
-    if (const std::uint64_t bytes = readingBytes(image.size(), image.format(), {}); bytes > meshsize::kBudgetBytes)
+    if (const std::uint64_t bytes = readingBytes(image.size(), image.format()); bytes > meshsize::kBudgetBytes)
         return {{}, tooLarge(image.size(), bytes)};
     QImage small = reduced(std::move(decoded.image));
     if (small.isNull())

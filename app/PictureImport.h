@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace pictureimport {
 
@@ -36,12 +37,17 @@ QSize reducedSize(const QSize& size);
 QImage reduced(QImage decoded);
 
 // The most that reading and reducing a picture of `size` holds at once, when
-// `handler` (the reader's format name) decodes it to `decoded` (Invalid when
-// the header does not tell).
-std::uint64_t readingBytes(const QSize& size, QImage::Format decoded, const QByteArray& handler);
+// it is decoded to `decoded` (Invalid when that is not known) by a reader
+// that holds `decoderBytes` besides the decoded picture while it works.
+std::uint64_t readingBytes(const QSize& size, QImage::Format decoded, std::uint64_t decoderBytes = 0);
+
+// What reading and reducing the picture in a file is weighed at before it is
+// decoded; nothing when its header gives no size.
+std::optional<std::uint64_t> estimatedBytes(const QString& fileName);
 
 // One vertex per pixel of an RGB888 picture: brightness lifts y to 0..0.5
-// over a grid spanning −1..1 on x and z.
+// over a grid that spans −1 .. 1 − 2/w along x and −1 .. 1 − 2/h along z, for
+// a picture w pixels wide and h high.
 Mesh heightField(const QImage& image);
 
 } // namespace pictureimport

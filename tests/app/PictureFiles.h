@@ -13,10 +13,15 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <tiffio.h>
 #define ZLIB_CONST
 #include <zlib.h>
 
@@ -147,6 +152,213 @@ inline bool writeBmpByRows(const fs::path& path, int w, int h, const std::functi
     for (int y = h - 1; y >= 0; --y)
         file << rowOf(y) << padding;
     return static_cast<bool>(file);
+}
+
+inline std::string le16(int v)
+{
+    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
+}
+
+// How a GIF's one frame is kept: with a transparent colour or not, and how
+// it is disposed of once shown (3: the area is restored to what was there).
+struct GifFrame {
+    bool transparent = false;
+    int disposal = 0;
+    long long pixelsWritten = -1; // all of them when negative
+};
+
+// An 8-bit GIF of noise, written as it is made; the codes stay 9 bits wide,
+// the table cleared before it grows.
+inline bool writeGif(const fs::path& path, int w, int h, const GifFrame& frame = {})
+{
+    std::ofstream file(path, std::ios::binary);
+    std::string head = "GIF89a" + le16(w) + le16(h) + "\xF7" + std::string(2, '\0');
+    for (int i = 0; i < 256; ++i)
+        head += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i * 7)};
+    if (frame.transparent || frame.disposal != 0)
+        head += std::string("\x21\xF9\x04", 3) + static_cast<char>(frame.disposal << 2 | (frame.transparent ? 1 : 0)) +
+                std::string("\x00\x00\x05\x00", 4);
+    head += "," + le16(0) + le16(0) + le16(w) + le16(h) + std::string(1, '\0') + "\x08";
+    file << head;
+    std::string block;
+    uint32_t pending = 0, noise = 99;
+    int pendingBits = 0;
+    const auto put = [&](uint32_t code) {
+        pending |= code << pendingBits;
+        for (pendingBits += 9; pendingBits >= 8; pendingBits -= 8, pending >>= 8) {
+            block += static_cast<char>(pending & 0xFFu);
+            if (block.size() == 255) {
+                file << static_cast<char>(255) << block;
+                block.clear();
+            }
+        }
+    };
+    put(256);
+    const long long pixels = frame.pixelsWritten < 0 ? static_cast<long long>(w) * h : frame.pixelsWritten;
+    for (long long i = 0; i < pixels; ++i) {
+        if (i % 250 == 249)
+            put(256);
+        noise = noise * 1664525u + 1013904223u;
+        put(noise >> 24);
+    }
+    put(257);
+    if (pendingBits > 0)
+        block += static_cast<char>(pending & 0xFFu);
+    if (!block.empty())
+        file << static_cast<char>(block.size()) << block;
+    file << std::string(1, '\0') << ";";
+    return static_cast<bool>(file);
+}
+
+// How a JPEG is laid out: its colour, how finely its first component is
+// sampled against the others (2 × 2 is 4:2:0, 1 × 1 full resolution), and
+// its scans: all components in one, each component in scans of its own, or
+// progressive.
+struct JpegLayout {
+    enum Colour { Grey, Colour, Cmyk } colour = Colour;
+    int hSampling = 2, vSampling = 2;
+    enum Scans { Interleaved, ComponentByComponent, Progressive } scans = Interleaved;
+};
+
+// A JPEG made row by row; `rowOf` gives each row's samples (one, three as
+// RGB or four as CMYK bytes a pixel).
+inline bool writeJpegByRows(const fs::path& path, int w, int h, const JpegLayout& layout,
+                            const std::function<const std::string&(int)>& rowOf)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    jpeg_compress_struct info{};
+    jpeg_error_mgr error{};
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(w);
+    info.image_height = static_cast<JDIMENSION>(h);
+    info.input_components = layout.colour == JpegLayout::Grey ? 1 : layout.colour == JpegLayout::Cmyk ? 4 : 3;
+    info.in_color_space = layout.colour == JpegLayout::Grey ? JCS_GRAYSCALE : layout.colour == JpegLayout::Cmyk ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.comp_info[0].h_samp_factor = layout.hSampling;
+    info.comp_info[0].v_samp_factor = layout.vSampling;
+    for (int c = 1; c < info.num_components; ++c)
+        info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
+    std::vector<jpeg_scan_info> scans;
+    if (layout.scans == JpegLayout::Progressive) {
+        jpeg_simple_progression(&info);
+    } else if (layout.scans == JpegLayout::ComponentByComponent) {
+        for (int c = 0; c < info.num_components; ++c) {
+            jpeg_scan_info scan{};
+            scan.comps_in_scan = 1;
+            scan.component_index[0] = c;
+            scan.Se = 63;
+            scans.push_back(scan);
+        }
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    }
+    jpeg_start_compress(&info, TRUE);
+    for (int y = 0; y < h; ++y) {
+        auto* row = reinterpret_cast<JSAMPLE*>(const_cast<char*>(rowOf(y).data()));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    return std::fclose(file) == 0;
+}
+
+// A few hundred bytes of JPEG whose frame header claims w × h pixels: a
+// 16 × 16 picture of `layout` with its size rewritten. Its data ends long
+// before the pixels it claims.
+inline bool writeJpegClaiming(const fs::path& path, int w, int h, const JpegLayout& layout)
+{
+    const int channels = layout.colour == JpegLayout::Grey ? 1 : layout.colour == JpegLayout::Cmyk ? 4 : 3;
+    const std::string row(static_cast<std::size_t>(16 * channels), '\x60');
+    if (!writeJpegByRows(path, 16, 16, layout, [&](int) -> const std::string& { return row; }))
+        return false;
+    std::string bytes;
+    {
+        std::ifstream in(path, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // Segments after the start marker, up to the frame header.
+    for (std::size_t at = 2; at + 9 < bytes.size();) {
+        const auto marker = static_cast<unsigned char>(bytes[at + 1]);
+        const std::size_t length = (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            bytes[at + 5] = static_cast<char>(h >> 8);
+            bytes[at + 6] = static_cast<char>(h & 0xFF);
+            bytes[at + 7] = static_cast<char>(w >> 8);
+            bytes[at + 8] = static_cast<char>(w & 0xFF);
+            std::ofstream out(path, std::ios::binary);
+            out << bytes;
+            return static_cast<bool>(out);
+        }
+        at += 2 + length;
+    }
+    return false;
+}
+
+// How a TIFF is laid out: samples a pixel and their bits, strips of
+// `rowsPerStrip` rows (0 for the whole picture in one) or square tiles of
+// `tile` pixels, and its compression.
+struct TiffLayout {
+    int samples = 3, bits = 8;
+    int rowsPerStrip = 0;
+    int tile = 0;
+    int compression = COMPRESSION_NONE;
+    bool floats = false;
+};
+
+// A TIFF made row by row with libtiff; `rowOf` gives each row's samples.
+// Only the first `rowsWritten` rows of a striped one are stored when it is
+// set: the directory still claims all h.
+inline bool writeTiffByRows(const fs::path& path, int w, int h, const TiffLayout& layout,
+                            const std::function<const std::string&(int)>& rowOf, int rowsWritten = -1)
+{
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (tiff == nullptr)
+        return false;
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(w));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(h));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(layout.samples));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(layout.bits));
+    TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, static_cast<uint16_t>(layout.floats ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, static_cast<uint16_t>(layout.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, static_cast<uint16_t>(PLANARCONFIG_CONTIG));
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, static_cast<uint16_t>(layout.compression));
+    if (layout.samples == 4 || layout.samples == 2) {
+        const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
+        TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(1), &extra);
+    }
+    bool ok = true;
+    if (layout.tile > 0) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, static_cast<uint32_t>(layout.tile));
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, static_cast<uint32_t>(layout.tile));
+        const std::size_t pixelBytes = static_cast<std::size_t>(layout.samples * layout.bits / 8);
+        std::vector<std::string> band(static_cast<std::size_t>(layout.tile));
+        std::string tile(static_cast<std::size_t>(layout.tile) * layout.tile * pixelBytes, '\0');
+        for (int y0 = 0; y0 < h && ok; y0 += layout.tile) {
+            for (int r = 0; r < layout.tile; ++r)
+                band[static_cast<std::size_t>(r)] = y0 + r < h ? rowOf(y0 + r) : std::string();
+            for (int x0 = 0; x0 < w && ok; x0 += layout.tile) {
+                std::fill(tile.begin(), tile.end(), '\0');
+                for (int r = 0; r < layout.tile && y0 + r < h; ++r) {
+                    const std::string& row = band[static_cast<std::size_t>(r)];
+                    const std::size_t from = static_cast<std::size_t>(x0) * pixelBytes;
+                    const std::size_t bytes = std::min(static_cast<std::size_t>(layout.tile) * pixelBytes, row.size() - from);
+                    std::copy_n(row.data() + from, bytes, tile.data() + static_cast<std::size_t>(r) * layout.tile * pixelBytes);
+                }
+                ok = TIFFWriteTile(tiff, tile.data(), static_cast<uint32_t>(x0), static_cast<uint32_t>(y0), 0, 0) >= 0;
+            }
+        }
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(layout.rowsPerStrip > 0 ? layout.rowsPerStrip : h));
+        for (int y = 0; y < (rowsWritten < 0 ? h : rowsWritten) && ok; ++y)
+            ok = TIFFWriteScanline(tiff, const_cast<char*>(rowOf(y).data()), static_cast<uint32_t>(y), 0) >= 0;
+    }
+    TIFFClose(tiff);
+    return ok;
 }
 
 } // namespace picturefiles

@@ -5,10 +5,12 @@
 #include "algorithms/MeshSize.h"
 #include "app/GLViewport.h"
 #include "app/MainWindow.h"
+#include "app/MeshBudget.h"
 #include "app/PictureImport.h"
 #include "tests/app/FileDialogDriver.h"
 #include "tests/app/PictureFiles.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QImage>
@@ -28,6 +30,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -55,8 +59,16 @@ using dialogtest::DialogDriver;
 using dialogtest::MessageSeen;
 using picturefiles::scaledWhole;
 using picturefiles::scaledWholeUnlimited;
+using picturefiles::GifFrame;
+using picturefiles::JpegLayout;
+using picturefiles::le16;
+using picturefiles::TiffLayout;
 using picturefiles::writeBmpByRows;
+using picturefiles::writeGif;
+using picturefiles::writeJpegByRows;
+using picturefiles::writeJpegClaiming;
 using picturefiles::writePngByRows;
+using picturefiles::writeTiffByRows;
 
 const QString kNoRoom = QStringLiteral("There was not enough memory to hold the picture.");
 
@@ -177,49 +189,6 @@ bool sameBytes(const QImage& a, const QImage& b)
     return true;
 }
 
-std::string le16(int v)
-{
-    return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};
-}
-
-// An 8-bit GIF of noise; the codes stay 9 bits wide, the table cleared
-// before it grows.
-bool writeGif(const fs::path& path, int w, int h, bool transparent)
-{
-    std::string gif = "GIF89a" + le16(w) + le16(h) + "\xF7" + std::string(2, '\0');
-    for (int i = 0; i < 256; ++i)
-        gif += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i * 7)};
-    if (transparent)
-        gif += std::string("\x21\xF9\x04\x01\x00\x00\x05\x00", 8);
-    gif += "," + le16(0) + le16(0) + le16(w) + le16(h) + std::string(1, '\0') + "\x08";
-    std::string bits;
-    uint32_t pending = 0, noise = 99;
-    int pendingBits = 0;
-    const auto put = [&](uint32_t code) {
-        pending |= code << pendingBits;
-        for (pendingBits += 9; pendingBits >= 8; pendingBits -= 8, pending >>= 8)
-            bits += static_cast<char>(pending & 0xFFu);
-    };
-    put(256);
-    for (long long i = 0; i < static_cast<long long>(w) * h; ++i) {
-        if (i % 250 == 249)
-            put(256);
-        noise = noise * 1664525u + 1013904223u;
-        put(noise >> 24);
-    }
-    put(257);
-    if (pendingBits > 0)
-        bits += static_cast<char>(pending & 0xFFu);
-    for (std::size_t i = 0; i < bits.size(); i += 255) {
-        const std::string block = bits.substr(i, 255);
-        gif += static_cast<char>(block.size()) + block;
-    }
-    gif += std::string(1, '\0') + ";";
-    std::ofstream file(path, std::ios::binary);
-    file << gif;
-    return static_cast<bool>(file);
-}
-
 // An uncompressed TrueVision TGA of noise, 24 or 32 bits, top row first.
 bool writeTga(const fs::path& path, int w, int h, int bits)
 {
@@ -268,17 +237,34 @@ bool writeNoisePng(const fs::path& path, QSize size, char depth, char colourType
         depth, colourType, -1, chunks);
 }
 
-// How one kind of picture file is made at a given size.
+// Rows of noise over coarse steps, `bytes` long, the same for every run.
+std::function<const std::string&(int)> noiseRows(std::size_t bytes)
+{
+    auto row = std::make_shared<std::string>(bytes, '\0');
+    auto noise = std::make_shared<uint32_t>(5);
+    return [row, noise](int y) -> const std::string& {
+        for (std::size_t i = 0; i < row->size(); ++i) {
+            *noise = *noise * 1664525u + 1013904223u;
+            (*row)[i] = static_cast<char>(((i / 9 + static_cast<std::size_t>(y) / 3) & 0xF0) | (*noise >> 28));
+        }
+        return *row;
+    };
+}
+
+// How one kind of picture file is made at a given size. A reader of some
+// kinds holds more while it decodes than the reduction does: reading them
+// cannot hold less than it did.
 struct PictureKind {
     const char* file;
     std::function<bool(const fs::path&, QSize)> write;
+    bool heldByReader = false;
 };
 
-PictureKind saved(const char* file, const char* format, QImage::Format pixels, bool alpha = false)
+PictureKind saved(const char* file, const char* format, QImage::Format pixels, bool alpha = false, int quality = -1)
 {
     return {file, [=](const fs::path& path, QSize size) {
                 const QImage picture = alpha ? translucent(size.width(), size.height()) : patterned(size.width(), size.height());
-                return picture.convertToFormat(pixels).save(QString::fromStdString(path.string()), format);
+                return picture.convertToFormat(pixels).save(QString::fromStdString(path.string()), format, quality);
             }};
 }
 
@@ -287,10 +273,46 @@ PictureKind png(const char* file, char depth, char colourType, bool transparency
     return {file, [=](const fs::path& path, QSize size) { return writeNoisePng(path, size, depth, colourType, transparency); }};
 }
 
+PictureKind jpeg(const char* file, JpegLayout layout, bool heldByReader = false)
+{
+    return {file,
+            [=](const fs::path& path, QSize size) {
+                const int channels = layout.colour == JpegLayout::Grey ? 1 : layout.colour == JpegLayout::Cmyk ? 4 : 3;
+                return writeJpegByRows(path, size.width(), size.height(), layout,
+                                       noiseRows(static_cast<std::size_t>(size.width()) * channels));
+            },
+            heldByReader};
+}
+
+PictureKind tiff(const char* file, TiffLayout layout, bool heldByReader = false)
+{
+    return {file,
+            [=](const fs::path& path, QSize size) {
+                const auto bytes = static_cast<std::size_t>(size.width()) * layout.samples * layout.bits / 8;
+                auto rows = noiseRows(bytes);
+                std::string floats;
+                return writeTiffByRows(path, size.width(), size.height(), layout, [&](int y) -> const std::string& {
+                    if (!layout.floats)
+                        return rows(y);
+                    floats.resize(bytes);
+                    for (std::size_t i = 0; i < bytes / 4; ++i) {
+                        const float value = static_cast<float>((i + static_cast<std::size_t>(y)) % 97) / 97.0f;
+                        std::memcpy(floats.data() + 4 * i, &value, 4);
+                    }
+                    return floats;
+                });
+            },
+            heldByReader};
+}
+
 // Every decoded format and depth the readers give: low-depth grey and
-// palettes, alpha, 16 bits, floats, premultiplied ones.
+// palettes, alpha, 16 bits, floats, premultiplied ones; and every way of
+// laying out a file that changes what its reader holds: JPEG scans and
+// sampling, TIFF strips, tiles and compression, lossless and alpha WebP, a
+// GIF frame to be restored.
 std::vector<PictureKind> everyKind()
 {
+    using J = JpegLayout;
     return {
         png("grey1.png", 1, 0),
         png("grey2.png", 2, 0),
@@ -315,7 +337,18 @@ std::vector<PictureKind> everyKind()
         saved("mono.png", "png", QImage::Format_Mono),
         saved("rgb.jpg", "jpg", QImage::Format_RGB32),
         saved("grey.jpg", "jpg", QImage::Format_Grayscale8),
+        jpeg("rgb-444.jpg", {J::Colour, 1, 1, J::Interleaved}),
+        jpeg("cmyk.jpg", {J::Cmyk, 1, 1, J::Interleaved}),
+        jpeg("progressive-420.jpg", {J::Colour, 2, 2, J::Progressive}),
+        jpeg("progressive-422.jpg", {J::Colour, 2, 1, J::Progressive}),
+        jpeg("progressive-444.jpg", {J::Colour, 1, 1, J::Progressive}),
+        jpeg("progressive-grey.jpg", {J::Grey, 1, 1, J::Progressive}),
+        jpeg("progressive-cmyk.jpg", {J::Cmyk, 1, 1, J::Progressive}, true),
+        jpeg("scans-420.jpg", {J::Colour, 2, 2, J::ComponentByComponent}),
+        jpeg("scans-444.jpg", {J::Colour, 1, 1, J::ComponentByComponent}),
+        jpeg("scans-cmyk.jpg", {J::Cmyk, 1, 1, J::ComponentByComponent}, true),
         saved("rgb24.bmp", "bmp", QImage::Format_RGB888),
+        saved("argb.bmp", "bmp", QImage::Format_ARGB32, true),
         saved("palette.bmp", "bmp", QImage::Format_Indexed8),
         saved("mono.bmp", "bmp", QImage::Format_Mono),
         saved("rgb8.tiff", "tiff", QImage::Format_RGB32),
@@ -325,19 +358,32 @@ std::vector<PictureKind> everyKind()
         saved("rgba16-premultiplied.tiff", "tiff", QImage::Format_RGBA64_Premultiplied, true),
         saved("grey16.tiff", "tiff", QImage::Format_Grayscale16),
         saved("half.tiff", "tiff", QImage::Format_RGBA16FPx4, true),
+        saved("half-premultiplied.tiff", "tiff", QImage::Format_RGBA16FPx4_Premultiplied, true),
         saved("float.tiff", "tiff", QImage::Format_RGBA32FPx4, true),
+        saved("float-premultiplied.tiff", "tiff", QImage::Format_RGBA32FPx4_Premultiplied, true),
         saved("mono.tiff", "tiff", QImage::Format_Mono),
         saved("palette.tiff", "tiff", QImage::Format_Indexed8),
+        tiff("rgb8-one-strip-lzw.tiff", {3, 8, 0, 0, COMPRESSION_LZW}),
+        tiff("rgba8-one-strip-deflate.tiff", {4, 8, 0, 0, COMPRESSION_ADOBE_DEFLATE}, true),
+        tiff("rgb8-tiles-deflate.tiff", {3, 8, 0, 32, COMPRESSION_ADOBE_DEFLATE}),
+        tiff("rgb16-one-strip-deflate.tiff", {3, 16, 0, 0, COMPRESSION_ADOBE_DEFLATE}),
+        tiff("grey16-tiles-lzw.tiff", {1, 16, 0, 32, COMPRESSION_LZW}),
+        tiff("float-one-strip-deflate.tiff", {3, 32, 0, 0, COMPRESSION_ADOBE_DEFLATE, true}),
         saved("rgb.webp", "webp", QImage::Format_RGB32),
         saved("argb.webp", "webp", QImage::Format_ARGB32, true),
+        saved("rgb-lossless.webp", "webp", QImage::Format_RGB32, false, 100),
+        saved("argb-lossless.webp", "webp", QImage::Format_ARGB32, true, 100),
         saved("rgb.ppm", "ppm", QImage::Format_RGB32),
         saved("grey.pgm", "pgm", QImage::Format_Grayscale8),
         saved("mono.pbm", "pbm", QImage::Format_Mono),
         saved("mono.xbm", "xbm", QImage::Format_Mono),
         saved("palette.xpm", "xpm", QImage::Format_Indexed8),
         saved("mono.wbmp", "wbmp", QImage::Format_Mono),
-        {"palette.gif", [](const fs::path& path, QSize size) { return writeGif(path, size.width(), size.height(), false); }},
-        {"palette-alpha.gif", [](const fs::path& path, QSize size) { return writeGif(path, size.width(), size.height(), true); }},
+        {"palette.gif", [](const fs::path& path, QSize size) { return writeGif(path, size.width(), size.height()); }},
+        {"palette-alpha.gif",
+         [](const fs::path& path, QSize size) { return writeGif(path, size.width(), size.height(), {true}); }},
+        {"palette-restored.gif",
+         [](const fs::path& path, QSize size) { return writeGif(path, size.width(), size.height(), {false, 3}); }},
         {"rgb.tga", [](const fs::path& path, QSize size) { return writeTga(path, size.width(), size.height(), 24); }},
         {"argb.tga", [](const fs::path& path, QSize size) { return writeTga(path, size.width(), size.height(), 32); }},
         // Icons are 256 pixels at most, and read premultiplied.
@@ -351,8 +397,7 @@ std::vector<PictureKind> everyKind()
 // The most the window may hold for a picture, as it weighs the file's header.
 std::uint64_t estimateOf(const QString& path)
 {
-    QImageReader reader(path);
-    return pictureimport::readingBytes(reader.size(), reader.imageFormat(), reader.format());
+    return pictureimport::estimatedBytes(path).value_or(0);
 }
 
 class PictureImportTest : public dialogtest::DialogWindowTest {
@@ -770,7 +815,9 @@ TEST_F(PictureImportTest, ReducedPictureIsTheWholePictureScaledInEveryFormat)
 
 // What reading a picture really holds at its peak, counted allocation by
 // allocation, stays within what its header was weighed at, and below what
-// the whole picture made RGB888 and scaled held.
+// the whole picture made RGB888 and scaled held. The estimate is close too:
+// at this size the fixed part of it is still felt, and the ratio only falls
+// for larger pictures.
 TEST_F(PictureImportTest, ReadingHoldsNoMoreThanItsEstimate)
 {
     SKIP_WITHOUT_PEAK_METER();
@@ -797,9 +844,14 @@ TEST_F(PictureImportTest, ReadingHoldsNoMoreThanItsEstimate)
         ASSERT_FALSE(image.isNull());
         EXPECT_TRUE(sameBytes(image, expected));
         EXPECT_LE(peak, estimate) << "literal peak " << literalPeak;
-        // Icons are small enough to be painted smaller, as before.
+        // Icons are small enough to be painted smaller, as before, and their
+        // estimate is mostly its fixed part.
         if (std::string(kind.file) != "argb.ico") {
-            EXPECT_LT(peak, literalPeak);
+            EXPECT_LE(static_cast<double>(estimate), 1.5 * static_cast<double>(peak));
+            if (kind.heldByReader)
+                EXPECT_LE(peak, literalPeak);
+            else
+                EXPECT_LT(peak, literalPeak);
         }
         fs::remove(dir / kind.file);
     }
@@ -1019,6 +1071,301 @@ TEST_F(PictureImportTest, RefusedMemoryIsTheReason)
     const QString output = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+}
+
+
+// ---- what reading holds, weighed from the header ----------------------------
+
+// A few hundred bytes of JPEG whose frame claims a large picture, decoded
+// through libjpeg's coefficients for the whole of it, are weighed with those
+// coefficients and turned down at once when they do not fit; the same
+// header of a size that fits is weighed within the budget, as the real
+// photograph of that size would be.
+TEST_F(PictureImportTest, MultiScanJpegIsWeighedWithItsCoefficients)
+{
+    using J = JpegLayout;
+    struct Case {
+        const char* file;
+        int side;
+        JpegLayout layout;
+        double bytesAPixel; // the decoded picture and the coefficients
+        bool fits;
+    };
+    const Case cases[] = {
+        {"progressive-30000.jpg", 30000, {J::Colour, 1, 1, J::Progressive}, 10, false},
+        {"scans-30000.jpg", 30000, {J::Colour, 1, 1, J::ComponentByComponent}, 10, false},
+        {"progressive-420-28000.jpg", 28000, {J::Colour, 2, 2, J::Progressive}, 7, false},
+        {"progressive-25000.jpg", 25000, {J::Colour, 1, 1, J::Progressive}, 10, false},
+        {"progressive-cmyk-20000.jpg", 20000, {J::Cmyk, 1, 1, J::Progressive}, 12, false},
+        {"progressive-16000.jpg", 16000, {J::Colour, 1, 1, J::Progressive}, 10, true},
+        {"progressive-420-20000.jpg", 20000, {J::Colour, 2, 2, J::Progressive}, 7, true},
+        {"baseline-30000.jpg", 30000, {J::Colour, 1, 1, J::Interleaved}, 4, true},
+    };
+    showSomeMesh();
+    const Mesh before = viewport->mesh;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(writeJpegClaiming(dir / c.file, c.side, c.side, c.layout));
+        EXPECT_LT(fs::file_size(dir / c.file), 1024u);
+        const std::uint64_t estimate = estimateOf(pathOf(c.file));
+        const double pixels = static_cast<double>(c.side) * c.side;
+        EXPECT_GE(static_cast<double>(estimate), c.bytesAPixel * pixels);
+        EXPECT_LE(static_cast<double>(estimate), 1.05 * c.bytesAPixel * pixels);
+        EXPECT_EQ(estimate <= meshsize::kBudgetBytes, c.fits);
+        if (c.fits)
+            continue;
+        std::uint64_t peak = 0;
+        MessageSeen message;
+        {
+            const PeakMeter meter;
+            message = importPicture(pathOf(c.file));
+            peak = meter.peak();
+        }
+        ASSERT_TRUE(message.shown);
+        EXPECT_EQ(message.title, QStringLiteral("Error"));
+        const QString side = QString::number(c.side);
+        EXPECT_TRUE(message.informativeText.startsWith(QStringLiteral("The picture is %1 × %1 pixels").arg(side)))
+            << message.informativeText.toStdString();
+        if (PeakMeter::available()) {
+            EXPECT_LT(peak, 64u << 20) << "turned down before it was decoded";
+        }
+        EXPECT_EQ(viewport->mesh.vertices.size(), before.vertices.size());
+        EXPECT_EQ(viewport->mesh.name, before.name);
+    }
+}
+
+// A lossy WebP of a few hundred bytes whose frame claims w × h pixels.
+bool writeWebpClaiming(const fs::path& path, int w, int h)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!patterned(16, 16).save(&buffer, "webp"))
+            return false;
+    }
+    const qsizetype vp8 = bytes.indexOf("VP8 ");
+    if (vp8 < 0)
+        return false;
+    // The frame's sides follow its tag and start code, 14 bits each.
+    const qsizetype sides = vp8 + 8 + 6;
+    bytes[sides] = static_cast<char>(w & 0xFF);
+    bytes[sides + 1] = static_cast<char>((w >> 8) & 0x3F);
+    bytes[sides + 2] = static_cast<char>(h & 0xFF);
+    bytes[sides + 3] = static_cast<char>((h >> 8) & 0x3F);
+    if (const qsizetype canvas = bytes.indexOf("VP8X"); canvas >= 0) {
+        for (int i = 0; i < 3; ++i) {
+            bytes[canvas + 12 + i] = static_cast<char>(((w - 1) >> (8 * i)) & 0xFF);
+            bytes[canvas + 15 + i] = static_cast<char>(((h - 1) >> (8 * i)) & 0xFF);
+        }
+    }
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.constData(), bytes.size());
+    return static_cast<bool>(file);
+}
+
+// Pictures that once imported, or would have, and were turned down after
+// all: TIFF counted three times over, GIF and WebP as though their pixels
+// were of the widest kind, PNG with alpha twice over. Their headers (with a
+// few rows behind them) are weighed at what reading them holds, within the
+// budget.
+TEST_F(PictureImportTest, PicturesOnceTurnedDownAreWeighedWithinTheBudget)
+{
+    struct Case {
+        const char* file;
+        int side;
+        double bytesAPixel; // what reading them holds, at least
+        std::function<bool(const fs::path&, int)> write;
+    };
+    const auto tiffClaiming = [](TiffLayout layout) {
+        return [layout](const fs::path& path, int side) {
+            const auto bytes = static_cast<std::size_t>(side) * layout.samples * layout.bits / 8;
+            return writeTiffByRows(path, side, side, layout, noiseRows(bytes), 64);
+        };
+    };
+    const auto pngClaiming = [](char colourType) {
+        return [colourType](const fs::path& path, int side) {
+            const std::string row(static_cast<std::size_t>(side) * (colourType == 6 ? 4 : 2), '\x7f');
+            return writePngByRows(path, side, side, [&](int) -> const std::string& { return row; }, 8, colourType, 16);
+        };
+    };
+    const Case cases[] = {
+        {"rgb8-18500.tiff", 18500, 4, tiffClaiming({3, 8, 64, 0, COMPRESSION_LZW})},
+        {"rgb16-13000.tiff", 13000, 12, tiffClaiming({3, 16, 64, 0, COMPRESSION_LZW})},
+        {"float-10000.tiff", 10000, 20, tiffClaiming({3, 32, 64, 0, COMPRESSION_LZW, true})},
+        {"palette-15000.gif", 15000, 4,
+         [](const fs::path& path, int side) { return writeGif(path, side, side, {false, 0, 1000}); }},
+        {"rgb-15000.webp", 15000, 4, [](const fs::path& path, int side) { return writeWebpClaiming(path, side, side); }},
+        {"rgba8-22300.png", 22300, 4, pngClaiming(6)},
+        {"grey-alpha8-22300.png", 22300, 4, pngClaiming(4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(c.write(dir / c.file, c.side));
+        QImageReader reader(pathOf(c.file));
+        ASSERT_EQ(reader.size(), QSize(c.side, c.side));
+        const std::uint64_t estimate = estimateOf(pathOf(c.file));
+        const double pixels = static_cast<double>(c.side) * c.side;
+        EXPECT_GE(static_cast<double>(estimate), c.bytesAPixel * pixels);
+        EXPECT_LE(estimate, meshsize::kBudgetBytes);
+        fs::remove(dir / c.file);
+    }
+}
+
+// A file cut short anywhere is read as far as it goes or refused for what it
+// is; it is never said to have found no memory.
+TEST_F(PictureImportTest, TruncatedPicturesAreNotSaidToLackMemory)
+{
+    for (const PictureKind& kind : everyKind()) {
+        SCOPED_TRACE(kind.file);
+        ASSERT_TRUE(kind.write(dir / kind.file, QSize(40, 30)));
+        std::string whole;
+        {
+            std::ifstream in(dir / kind.file, std::ios::binary);
+            whole.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const fs::path cut = dir / (std::string("cut-") + kind.file);
+        for (std::size_t length = 1; length < whole.size(); length += length < 64 ? 1 : 37) {
+            {
+                std::ofstream out(cut, std::ios::binary | std::ios::trunc);
+                out.write(whole.data(), static_cast<std::streamsize>(length));
+            }
+            const pictureimport::Picture picture = pictureimport::reducedPicture(QString::fromStdString(cut.string()));
+            ASSERT_NE(picture.reason, kNoRoom) << length << " bytes";
+        }
+        fs::remove(cut);
+        fs::remove(dir / kind.file);
+    }
+}
+
+// The header of a 1-bit BMP of w × h pixels, with one row of pixels behind it.
+bool writeBmpClaiming(const fs::path& path, int w, int h)
+{
+    const auto put = [](std::string& to, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            to += static_cast<char>((v >> (8 * i)) & 0xFFu);
+    };
+    const uint32_t rowBytes = (static_cast<uint32_t>(w) + 31u) / 32u * 4u;
+    std::string bmp = "BM";
+    put(bmp, 62 + rowBytes, 4);
+    put(bmp, 0, 4);
+    put(bmp, 62, 4);
+    put(bmp, 40, 4);
+    put(bmp, static_cast<uint32_t>(w), 4);
+    put(bmp, static_cast<uint32_t>(h), 4);
+    put(bmp, 1, 2);
+    put(bmp, 1, 2);
+    put(bmp, 0, 4);
+    put(bmp, 0, 4);
+    put(bmp, 2835, 4);
+    put(bmp, 2835, 4);
+    put(bmp, 2, 4);
+    put(bmp, 0, 4);
+    put(bmp, 0, 4);
+    put(bmp, 0x00FFFFFF, 4);
+    bmp += std::string(rowBytes, '\x55');
+    std::ofstream file(path, std::ios::binary);
+    file << bmp;
+    return static_cast<bool>(file);
+}
+
+// Qt's BMP reader takes 16384 × 16384 pixels at most, in whatever shape,
+// and gives no reason of its own past that: the warning gives it.
+TEST_F(PictureImportTest, BmpPastTheReadersLimitSaysSo)
+{
+    struct Case {
+        const char* file;
+        int width, height;
+        const char* size;
+    };
+    const Case cases[] = {
+        {"square.bmp", 17000, 17000, "17000 × 17000"},
+        {"top-down.bmp", 17000, -17000, "17000 × 17000"},
+        {"wide.bmp", 300000, 1000, "300000 × 1000"},
+    };
+    showSomeMesh();
+    const Mesh before = viewport->mesh;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(writeBmpClaiming(dir / c.file, c.width, c.height));
+        const MessageSeen message = importPicture(pathOf(c.file));
+        ASSERT_TRUE(message.shown);
+        EXPECT_EQ(message.text, QStringLiteral("Failed to load image: ") + pathOf(c.file));
+        EXPECT_EQ(message.informativeText,
+                  QStringLiteral("The picture is %1 pixels: BMP pictures are read up to 268 million pixels, as many "
+                                 "as 16384 × 16384.")
+                      .arg(QString::fromUtf8(c.size)));
+        EXPECT_EQ(viewport->mesh.name, before.name);
+    }
+    // Wider than 16384 but within the count of pixels, a BMP reads as ever.
+    const std::string row(3 * 20000, '\x40');
+    ASSERT_TRUE(writeBmpByRows(dir / "long.bmp", 20000, 40, [&](int) -> const std::string& { return row; }));
+    const MessageSeen message = importPicture(pathOf("long.bmp"));
+    EXPECT_FALSE(message.shown) << message.informativeText.toStdString();
+    EXPECT_EQ(viewport->mesh.name, "Mesh from long.bmp");
+}
+
+// A figure past the budget reads as more than it, however little past it is.
+TEST_F(PictureImportTest, FigurePastTheBudgetReadsAsMoreThanIt)
+{
+    struct Case {
+        std::uint64_t bytes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {4'000'000'001, "4.01"}, {4'010'000'000, "4.01"}, {4'014'000'000, "4.02"},
+        {4'049'000'000, "4.05"}, {4'060'000'000, "4.1"},  {9'000'000'000, "9.0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(meshbudget::gigabytes(c.bytes), QString::fromUtf8(c.shown)) << c.bytes;
+
+    // 8-bit grey just past the budget.
+    const int side = 28284;
+    const std::string row(static_cast<std::size_t>(side), '\x7f');
+    ASSERT_TRUE(writePngByRows(dir / "just-past.png", side, side, [&](int) -> const std::string& { return row; }, 8, 0, 16));
+    const std::uint64_t estimate = estimateOf(pathOf("just-past.png"));
+    ASSERT_GT(estimate, meshsize::kBudgetBytes);
+    ASSERT_LT(estimate, meshsize::kBudgetBytes + 50'000'000);
+    const MessageSeen message = importPicture(pathOf("just-past.png"));
+    ASSERT_TRUE(message.shown);
+    EXPECT_TRUE(message.informativeText.contains(QStringLiteral("about 4.01 GB, more than the 4 GB")))
+        << message.informativeText.toStdString();
+}
+
+// An icon's directory says 256 × 256 at most, but an entry may hold a PNG of
+// any size, which the reader decodes as it is. It is held to what the
+// directory told: refused, not decoded to gigabytes.
+TEST_F(PictureImportTest, IconHoldingALargerPictureIsHeldToItsDirectory)
+{
+    const int side = 30000;
+    const std::string row(static_cast<std::size_t>(side) * 4, '\x7f');
+    ASSERT_TRUE(writePngByRows(dir / "inside.png", side, side, [&](int) -> const std::string& { return row; }, 8, 6, 16));
+    std::string png;
+    {
+        std::ifstream in(dir / "inside.png", std::ios::binary);
+        png.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const auto u32 = [](uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF),
+                           static_cast<char>((v >> 16) & 0xFF), static_cast<char>((v >> 24) & 0xFF)};
+    };
+    // One entry: 0 × 0 stands for 256 × 256, 32 bits, its bytes after the directory.
+    const std::string icon = std::string("\0\0\1\0\1\0", 6) + std::string("\0\0\0\0", 4) + le16(1) + le16(32) +
+                             u32(static_cast<uint32_t>(png.size())) + u32(22) + png;
+    std::ofstream(dir / "large.ico", std::ios::binary) << icon;
+    ASSERT_EQ(QImageReader(pathOf("large.ico")).size(), QSize(256, 256));
+
+    std::uint64_t peak = 0;
+    MessageSeen message;
+    {
+        const PeakMeter meter;
+        message = importPicture(pathOf("large.ico"));
+        peak = meter.peak();
+    }
+    EXPECT_TRUE(message.shown);
+    if (PeakMeter::available()) {
+        EXPECT_LT(peak, 256u << 20);
+    }
 }
 
 } // namespace
