@@ -18,7 +18,7 @@ struct MeshSize;
 class AlgorithmLibrary {
 public:
     enum AlgorithmType : int32_t {
-#define OVOLAN_ALGORITHM(type, enumerator, generator) enumerator = type,
+#define OVOLAN_ALGORITHM(type, enumerator, generator, way) enumerator = type,
 #define OVOLAN_SIZE(enumerator, predictor)
 #include "algorithms/AlgorithmList.inc"
 #undef OVOLAN_SIZE
@@ -26,12 +26,32 @@ public:
     };
     // One per line of the list, which holds the types 0 to N-1 once each.
     static constexpr int kAlgorithmCount = 0
-#define OVOLAN_ALGORITHM(type, enumerator, generator) +1
+#define OVOLAN_ALGORITHM(type, enumerator, generator, way) +1
 #define OVOLAN_SIZE(enumerator, predictor)
 #include "algorithms/AlgorithmList.inc"
 #undef OVOLAN_SIZE
 #undef OVOLAN_ALGORITHM
         ;
+
+    // What the algorithm stack does with an entry of the type anywhere but
+    // first: the stack's own step for the type changes the mesh, or the entry
+    // is generated and appended, fitted onto the mesh and appended, or put in
+    // the mesh's place. Read at compile time, so that the stack can check its
+    // steps against the catalogue; a type outside it replaces.
+    enum class StackWay { Modify, Merge, Fit, Replace };
+    static constexpr StackWay stackWay(AlgorithmType type)
+    {
+        switch (type) {
+#define OVOLAN_ALGORITHM(type, enumerator, generator, way) \
+    case enumerator:                                       \
+        return StackWay::way;
+#define OVOLAN_SIZE(enumerator, predictor)
+#include "algorithms/AlgorithmList.inc"
+#undef OVOLAN_SIZE
+#undef OVOLAN_ALGORITHM
+        }
+        return StackWay::Replace;
+    }
 
     using Generator = std::function<Mesh(const std::vector<AlgorithmParameter>&)>;
     // The exact size of the generator's mesh for params, when it follows
@@ -66,7 +86,7 @@ public:
 
     // Generators: each reads its parameters by position and returns a new
     // mesh; some have a size prediction beside them.
-#define OVOLAN_ALGORITHM(type, enumerator, generator) \
+#define OVOLAN_ALGORITHM(type, enumerator, generator, way) \
     static Mesh generator(const std::vector<AlgorithmParameter>& params);
 #define OVOLAN_SIZE(enumerator, predictor) \
     static std::optional<meshsize::MeshSize> predictor(const std::vector<AlgorithmParameter>& params);

@@ -1,5 +1,6 @@
 #include "app/GLViewport.h"
 
+#include "algorithms/MeshSize.h"
 #include "app/WindowStyle.h"
 
 #include <QLabel>
@@ -23,6 +24,15 @@ namespace {
 constexpr float kBackground[4] = {0.2f, 0.2f, 0.21f, 1.0f};
 constexpr GLsizei kStride = GLViewport::floatsPerCorner * static_cast<GLsizei>(sizeof(float));
 constexpr GLsizei kMarkerStride = GLViewport::floatsPerMarker * static_cast<GLsizei>(sizeof(float));
+// The size budget counts what the arrays here take per triangle, point and
+// vertex marker; it must change with them.
+static_assert(meshsize::kDrawBytesPerPoint == GLViewport::floatsPerCorner * sizeof(float));
+static_assert(meshsize::kDrawBytesPerTriangle == 3 * meshsize::kDrawBytesPerPoint + sizeof(GLint) + sizeof(GLsizei),
+              "three corners, and an entry in each outline list");
+static_assert(meshsize::kDrawBytesPerVertex == GLViewport::floatsPerMarker * sizeof(float) + sizeof(unsigned char),
+              "a marker, and its mark of use");
+// Points of the mode Points and of a bare point set, in pixels.
+constexpr float kPointSize = 3.0f;
 // A dark rim under a bright core, so a marker shows on light and dark
 // surfaces and on the background alike.
 constexpr float kMarkerRim[3] = {0.0f, 0.0f, 0.0f};
@@ -687,11 +697,11 @@ void GLViewport::drawMarkers()
 
 // A bare point set has no faces to light, fill, outline or see through, so
 // every mode draws it alike: each point unlit in its own colour, opaque so
-// that size-3 points stay visible, depth-tested against the grid and axes.
+// that its small points stay visible, depth-tested against the grid and axes.
 void GLViewport::drawPointSet()
 {
     glDisable(GL_LIGHTING);
-    glPointSize(3.0f);
+    glPointSize(kPointSize);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -742,7 +752,7 @@ void GLViewport::renderMesh()
 
     switch (mode) {
     case Points:
-        glPointSize(3.0f);
+        glPointSize(kPointSize);
         drawCorners(GL_POINTS);
         break;
     case Wireframe:

@@ -10,31 +10,7 @@ namespace stackevaluation {
 
 namespace {
 
-using T = AlgorithmLibrary::AlgorithmType;
 using meshsize::MeshSize;
-
-// Appended to the current mesh rather than replacing it.
-bool isMergeType(int t)
-{
-    switch (t) {
-    case T::SpringCoil: case T::ParamLissajous: case T::ParamRose: case T::ParamHelix:
-    case T::TrefoilKnot: case T::TopoFigureEightKnot: case T::TopoHeart:
-    case T::ShellStructure: case T::OrgShellConch: case T::FlowerPetals: case T::CoralGrowth:
-    case T::OrgCrystal: case T::OrgTentacle: case T::LeafVenation:
-    case T::BranchingTree: case T::LSystemPlant: case T::FracFern: case T::FracMengerSponge:
-    case T::FracSierpinski: case T::FracKochSnowflake: case T::FracDragonCurve:
-    case T::VoronoiLattice: case T::HexagonalGrid: case T::FacadePattern: case T::StructuralFrame:
-    case T::GearSystem: case T::ThreadedBolt: case T::BearingAssembly: case T::StructDiamondLattice:
-    case T::StructPipeNetwork: case T::StructLattice:
-    case T::PenroseTiling: case T::IslamicPattern: case T::TruchetTiles: case T::ModularCircles:
-    case T::CompVoronoiSurface: case T::CompDelaunaySurface: case T::CompVoronoiDiagram:
-    case T::CompDelaunayTriangulation: case T::CompPerlinNoiseSurface:
-    case T::LorenzAttractor:
-        return true;
-    default:
-        return false;
-    }
-}
 
 float extentOf(const Mesh& mesh)
 {
@@ -188,15 +164,18 @@ Way wayOf(std::size_t index, AlgorithmLibrary::AlgorithmType type)
 {
     if (index == 0)
         return Way::Generate;
-    if (stackmodifiers::isModifierType(type))
-        return Way::Modify;
-    return isMergeType(type) ? Way::Merge : Way::Replace;
+    switch (AlgorithmLibrary::stackWay(type)) {
+    case AlgorithmLibrary::StackWay::Modify: return Way::Modify;
+    case AlgorithmLibrary::StackWay::Merge:
+    case AlgorithmLibrary::StackWay::Fit: return Way::Merge;
+    case AlgorithmLibrary::StackWay::Replace: return Way::Replace;
+    }
+    return Way::Replace;
 }
 
-bool isFitted(AlgorithmLibrary::AlgorithmType t)
+bool isFitted(AlgorithmLibrary::AlgorithmType type)
 {
-    return t == T::HexagonalGrid || t == T::FacadePattern || t == T::PenroseTiling || t == T::IslamicPattern
-           || t == T::TruchetTiles;
+    return AlgorithmLibrary::stackWay(type) == AlgorithmLibrary::StackWay::Fit;
 }
 
 std::optional<Refusal> evaluate(AlgorithmLibrary& library, const std::vector<Entry>& stack, float morph,

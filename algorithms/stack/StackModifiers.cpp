@@ -614,8 +614,8 @@ uint64_t relaxAside(const MeshSize& current, const ParameterList&)
 
 // ---- the table ---------------------------------------------------------------
 
-// One row per step, in type order: how many leading parameters it reads, how
-// it changes the mesh, the size it leaves and what it holds on the side.
+// One row per step: the type it serves, how many leading parameters it reads,
+// how it changes the mesh, the size it leaves and what it holds on the side.
 struct Step {
     T type;
     size_t reads;
@@ -656,31 +656,41 @@ constexpr Step kSteps[] = {
     {T::ModRBFOptimize, 2, rbf, sameSize, nothingAside},
 };
 
-constexpr bool inTypeOrder()
+// The steps and the catalogue's modify rows match one to one: a modify row
+// without its step would only refresh the normals, a step without its row
+// would never run. Each check gives the first type at fault, or kNone.
+constexpr int kNone = -1;
+
+constexpr int modifyTypeWithoutOneStep()
 {
-    for (size_t i = 0; i < std::size(kSteps); ++i)
-        if (kSteps[i].type != T::ModScale + static_cast<int>(i))
-            return false;
-    return kSteps[std::size(kSteps) - 1].type == T::ModRBFOptimize;
+    for (int t = 0; t < AlgorithmLibrary::kAlgorithmCount; ++t)
+        if (isModifierType(t) && std::ranges::count(kSteps, static_cast<T>(t), &Step::type) != 1)
+            return t;
+    return kNone;
 }
-static_assert(inTypeOrder(), "a row per modifier type, in type order");
+
+constexpr int stepWithoutModifyRow()
+{
+    for (const Step& step : kSteps)
+        if (!isModifierType(step.type))
+            return step.type;
+    return kNone;
+}
+
+static_assert(modifyTypeWithoutOneStep() == kNone, "a modify row of the catalogue has no step here, or two");
+static_assert(stepWithoutModifyRow() == kNone, "a step whose type is no modify row of the catalogue");
 
 // The row of `type` when an entry with `params` can run it; otherwise the
 // entry only gets its normals recomputed, or is no step at all.
 const Step* runnable(T type, const ParameterList& params)
 {
-    if (!isModifierType(type))
+    const Step* step = std::ranges::find(kSteps, type, &Step::type);
+    if (step == std::end(kSteps) || params.size() < step->reads)
         return nullptr;
-    const Step& step = kSteps[type - T::ModScale];
-    return params.size() < step.reads ? nullptr : &step;
+    return step;
 }
 
 } // namespace
-
-bool isModifierType(int type)
-{
-    return type >= T::ModScale && type <= T::ModRBFOptimize;
-}
 
 void apply(Mesh& mesh, AlgorithmLibrary::AlgorithmType type, const std::vector<AlgorithmParameter>& params)
 {

@@ -13,8 +13,12 @@
 
 namespace stackmodifiers {
 
-// Types 94 to 122.
-bool isModifierType(int type);
+// The types the catalogue marks modify, each with its step here.
+constexpr bool isModifierType(int type)
+{
+    using L = AlgorithmLibrary;
+    return L::stackWay(static_cast<L::AlgorithmType>(type)) == L::StackWay::Modify;
+}
 
 // Applies the step of `type` to mesh. An entry with fewer parameters than the
 // step reads only gets its normals recomputed. Counts are read as the

@@ -53,8 +53,8 @@ inline Mesh unitCube()
     return mesh;
 }
 
-// A fresh, empty folder for the running test; its path holds no ".", so
-// extensions are read from the file names alone.
+// A fresh, empty folder for the running test, below the build folder, whose
+// path may hold a ".".
 inline std::filesystem::path scratchDir()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -200,6 +200,20 @@ TEST(MeshExporterDispatch, LowerCasesOnlyAsciiCapitals)
     EXPECT_EQ(MeshExporter::toLower("\xC0\xC9\xDE\xC3\x96"), "\xC0\xC9\xDE\xC3\x96");
 }
 
+// Makes `dir` the working folder while it lives. Paths relative to it hold
+// only the folders a test named itself, whatever the build folder is called:
+// the extension is read from the whole path.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const fs::path& dir) : previous_(fs::current_path()) { fs::current_path(dir); }
+    ~WorkingFolder() { fs::current_path(previous_); }
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
+
+private:
+    fs::path previous_;
+};
+
 TEST(MeshExporterDispatch, ExtensionSelectsTheWriter)
 {
     struct Case {
@@ -229,12 +243,12 @@ TEST(MeshExporterDispatch, ExtensionSelectsTheWriter)
         {"my.models/mesh", "models/mesh", nullptr, noExtension},
         {"adir.stl/mesh", "stl/mesh", nullptr, noExtension},
     };
-    const fs::path dir = scratchDir();
-    fs::create_directories(dir / "my.models");
-    fs::create_directories(dir / "adir.stl");
+    const WorkingFolder here(scratchDir());
+    fs::create_directories("my.models");
+    fs::create_directories("adir.stl");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path path = dir / c.name;
+        const fs::path path = c.name;
         EXPECT_EQ(MeshExporter::getFileExtension(path.string()), c.extension);
         EXPECT_EQ(MeshExporter::exportMesh(path.string(), specialTriangle()), c.start != nullptr);
         EXPECT_EQ(MeshExporter::lastFailure(), c.reason);

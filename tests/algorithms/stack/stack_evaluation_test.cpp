@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -69,18 +70,28 @@ Mesh appended(Mesh mesh, const Mesh& part)
 
 TEST(StackEvaluation, EachTypeGoesOneOfThreeWaysAfterTheFirst)
 {
-    // The merge set and its fitted part, by type number.
+    // By type number, apart from the catalogue's stack column that the code
+    // reads: the modifiers, the merge set and its fitted part. Every other
+    // type, and one outside the catalogue, replaces.
+    std::set<int> modified;
+    for (int t = 94; t <= 122; ++t)
+        modified.insert(t);
     const std::set<int> merged = {31, 32, 33, 34, 39, 40, 41, 49, 50, 51, 52, 53, 54, 55, 56, 57, 59, 62, 65, 66, 67,
                                   69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 85, 86, 87, 88, 89, 93};
     const std::set<int> fitted = {70, 71, 79, 80, 81};
     ASSERT_EQ(merged.size(), 41u);
-    for (int t = -1; t <= AlgorithmLibrary::kAlgorithmCount; ++t) {
+    ASSERT_TRUE(std::includes(merged.begin(), merged.end(), fitted.begin(), fitted.end()));
+    std::vector<int> types = {-1, 999};
+    for (int t = 0; t <= AlgorithmLibrary::kAlgorithmCount; ++t)
+        types.push_back(t);
+    for (int t : types) {
         const auto type = static_cast<T>(t);
+        const Way expected = modified.count(t) ? Way::Modify : merged.count(t) ? Way::Merge : Way::Replace;
         EXPECT_EQ(stackevaluation::wayOf(0, type), Way::Generate) << t;
-        const Way expected = t >= 94 && t <= 122 ? Way::Modify : merged.count(t) ? Way::Merge : Way::Replace;
         EXPECT_EQ(stackevaluation::wayOf(1, type), expected) << t;
         EXPECT_EQ(stackevaluation::wayOf(7, type), expected) << t;
         EXPECT_EQ(stackevaluation::isFitted(type), fitted.count(t) == 1) << t;
+        EXPECT_EQ(stackmodifiers::isModifierType(type), modified.count(t) == 1) << t;
     }
 }
 
