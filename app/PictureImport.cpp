@@ -148,8 +148,18 @@ QString readFailure(const QImageReader& reader, const QSize& size, QImage::Forma
     return reason.isEmpty() ? QStringLiteral("The picture could not be read.") : reason;
 }
 
-// Qt's BMP reader refuses a picture of more pixels than it takes, with no
-// reason of its own, and without naming itself as the file's reader.
+// Qt's BMP and GIF readers take at most about 16384 × 16384 pixels, in any
+// shape, and give no reason of their own past that.
+QString pastTheReadersPixels(const char* kind, std::uint64_t w, std::uint64_t h)
+{
+    return QStringLiteral("The picture is %1 × %2 pixels: %3 pictures are read up to 268 million pixels, as many "
+                          "as 16384 × 16384.")
+        .arg(w)
+        .arg(h)
+        .arg(QLatin1String(kind));
+}
+
+// The BMP reader gives no size for such a picture, nor its own name.
 std::optional<QString> bmpRefusal(int fd)
 {
     const std::optional<QSize> size = readermemory::bmpSize(fd);
@@ -159,10 +169,16 @@ std::optional<QString> bmpRefusal(int fd)
     const auto h = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(size->height())));
     if (w * h <= readermemory::kBmpMaxPixels)
         return std::nullopt;
-    return QStringLiteral("The picture is %1 × %2 pixels: BMP pictures are read up to 268 million pixels, as many "
-                          "as 16384 × 16384.")
-        .arg(w)
-        .arg(h);
+    return pastTheReadersPixels("BMP", w, h);
+}
+
+std::optional<QString> gifRefusal(const QByteArray& handler, const QSize& size)
+{
+    const auto w = static_cast<std::uint64_t>(size.width());
+    const auto h = static_cast<std::uint64_t>(size.height());
+    if (handler != "gif" || w * h < readermemory::kGifPixelsPast)
+        return std::nullopt;
+    return pastTheReadersPixels("GIF", w, h);
 }
 
 // An RGB32 picture of `size` on memory that the kernel may back with huge
@@ -291,6 +307,8 @@ Picture decodedPicture(const QString& fileName)
     std::optional<AllocationLimit> raised;
     const Weighed weighed = weigh(reader, fd);
     if (weighed.size.isValid()) {
+        if (std::optional<QString> refusal = gifRefusal(reader.format(), weighed.size))
+            return {{}, *refusal};
         if (weighed.bytes > meshsize::kBudgetBytes)
             return {{}, tooLarge(weighed.size, weighed.bytes)};
         raised.emplace(allocationLimitFor(weighed, QImageReader::allocationLimit()));

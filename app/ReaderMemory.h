@@ -24,8 +24,10 @@ std::uint64_t decoderBytes(int fd, const QByteArray& handler, const QSize& size,
 // tell (Invalid when it is not known).
 QImage::Format untoldFormat(const QByteArray& handler);
 
-// Qt's BMP reader refuses pictures of more pixels than this.
+// Qt's BMP reader refuses pictures of more pixels than this, its GIF reader
+// pictures of this many or more.
 inline constexpr std::uint64_t kBmpMaxPixels = std::uint64_t{16384} * 16384;
+inline constexpr std::uint64_t kGifPixelsPast = std::uint64_t{16384} * 16384;
 
 // The size a BMP file's header claims, read as Qt's BMP reader reads it;
 // nothing when the file is no BMP or its header is cut short.

@@ -172,14 +172,13 @@ struct GifFrame {
 inline bool writeGif(const fs::path& path, int w, int h, const GifFrame& frame = {})
 {
     std::ofstream file(path, std::ios::binary);
-    std::string head = "GIF89a" + le16(w) + le16(h) + "\xF7" + std::string(2, '\0');
+    file << "GIF89a" << le16(w) << le16(h) << "\xF7" << std::string(2, '\0');
     for (int i = 0; i < 256; ++i)
-        head += {static_cast<char>(i), static_cast<char>(255 - i), static_cast<char>(i * 7)};
+        file << static_cast<char>(i) << static_cast<char>(255 - i) << static_cast<char>(i * 7);
     if (frame.transparent || frame.disposal != 0)
-        head += std::string("\x21\xF9\x04", 3) + static_cast<char>(frame.disposal << 2 | (frame.transparent ? 1 : 0)) +
-                std::string("\x00\x00\x05\x00", 4);
-    head += "," + le16(0) + le16(0) + le16(w) + le16(h) + std::string(1, '\0') + "\x08";
-    file << head;
+        file << std::string("\x21\xF9\x04", 3) << static_cast<char>(frame.disposal << 2 | (frame.transparent ? 1 : 0))
+             << std::string("\x00\x00\x05\x00", 4);
+    file << ',' << le16(0) << le16(0) << le16(w) << le16(h) << '\0' << '\x08';
     std::string block;
     uint32_t pending = 0, noise = 99;
     int pendingBits = 0;

@@ -1269,32 +1269,35 @@ bool writeBmpClaiming(const fs::path& path, int w, int h)
     return static_cast<bool>(file);
 }
 
-// Qt's BMP reader takes 16384 × 16384 pixels at most, in whatever shape,
-// and gives no reason of its own past that: the warning gives it.
-TEST_F(PictureImportTest, BmpPastTheReadersLimitSaysSo)
+// Qt's BMP and GIF readers take 16384 × 16384 pixels at most, in whatever
+// shape, and give no reason of their own past that: the warning gives it.
+TEST_F(PictureImportTest, PictureBeyondItsReadersPixelsSaysSo)
 {
     struct Case {
         const char* file;
         int width, height;
-        const char* size;
+        const char* reason;
     };
     const Case cases[] = {
-        {"square.bmp", 17000, 17000, "17000 × 17000"},
-        {"top-down.bmp", 17000, -17000, "17000 × 17000"},
-        {"wide.bmp", 300000, 1000, "300000 × 1000"},
+        {"square.bmp", 17000, 17000, "The picture is 17000 × 17000 pixels: BMP pictures"},
+        {"top-down.bmp", 17000, -17000, "The picture is 17000 × 17000 pixels: BMP pictures"},
+        {"wide.bmp", 300000, 1000, "The picture is 300000 × 1000 pixels: BMP pictures"},
+        {"square.gif", 16384, 16384, "The picture is 16384 × 16384 pixels: GIF pictures"},
+        {"wide.gif", 60000, 5000, "The picture is 60000 × 5000 pixels: GIF pictures"},
     };
     showSomeMesh();
     const Mesh before = viewport->mesh;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        ASSERT_TRUE(writeBmpClaiming(dir / c.file, c.width, c.height));
+        const bool bmp = fs::path(c.file).extension() == ".bmp";
+        ASSERT_TRUE(bmp ? writeBmpClaiming(dir / c.file, c.width, c.height)
+                        : writeGif(dir / c.file, c.width, c.height, {false, 0, 1000}));
         const MessageSeen message = importPicture(pathOf(c.file));
         ASSERT_TRUE(message.shown);
         EXPECT_EQ(message.text, QStringLiteral("Failed to load image: ") + pathOf(c.file));
         EXPECT_EQ(message.informativeText,
-                  QStringLiteral("The picture is %1 pixels: BMP pictures are read up to 268 million pixels, as many "
-                                 "as 16384 × 16384.")
-                      .arg(QString::fromUtf8(c.size)));
+                  QString::fromUtf8(c.reason) +
+                      QStringLiteral(" are read up to 268 million pixels, as many as 16384 × 16384."));
         EXPECT_EQ(viewport->mesh.name, before.name);
     }
     // Wider than 16384 but within the count of pixels, a BMP reads as ever.
