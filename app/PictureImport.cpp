@@ -198,6 +198,11 @@ QImage hugePagePicture(const QSize& size)
                   [](void* pixels) { std::free(pixels); }, data);
 }
 
+// Rows converted at once: enough pixels for Qt to share a strip's
+// conversion among its threads (it does from 64 K pixels on), few enough to
+// hold little beside the picture.
+constexpr std::size_t kStripBytes = std::size_t{4} << 20;
+
 // The picture as RGB32, converted a strip of rows at a time into a picture
 // of its own: each pixel converts alone, so the pixels are those of a
 // conversion of the whole.
@@ -207,7 +212,7 @@ QImage rgb32(const QImage& image)
     if (out.isNull())
         return {};
     const auto rowBytes = static_cast<std::size_t>(out.bytesPerLine());
-    const int rowsAtOnce = std::max(1, static_cast<int>((std::size_t{256} << 10) / rowBytes));
+    const int rowsAtOnce = std::max(1, static_cast<int>(kStripBytes / rowBytes));
     for (int y = 0; y < image.height(); y += rowsAtOnce) {
         const int rows = std::min(rowsAtOnce, image.height() - y);
         QImage strip(image.constScanLine(y), image.width(), rows, image.bytesPerLine(), image.format());
@@ -390,8 +395,9 @@ std::uint64_t readingBytes(const QSize& size, QImage::Format decoded, std::uint6
         converting = picture;
     else if (premultiplied(decoded))
         converting = std::max(meshsize::saturatingAdd(picture, rgb888), meshsize::saturatingAdd(rgb888, rgb32));
-    // The readers' rows and tables, the scaler's and the reduced picture.
-    const std::uint64_t aside = meshsize::saturatingAdd(1u << 20, meshsize::saturatingMul(64, w + h));
+    // The readers' rows and tables, a converted strip, the scaler's and the
+    // reduced picture.
+    const std::uint64_t aside = meshsize::saturatingAdd((1u << 20) + kStripBytes, meshsize::saturatingMul(64, w + h));
     return meshsize::saturatingAdd(std::max(reading, converting), aside);
 }
 
