@@ -231,8 +231,26 @@ QImage rgb32(const QImage& image)
 struct Weighed {
     QSize size;            // invalid when the header gives none
     QImage::Format format; // as it will be decoded; Invalid when not known
+    QByteArray handler;    // the reader's format name
     std::uint64_t bytes = 0;
 };
+
+// Bits a pixel of `format`; one that is not known counts as the widest,
+// four 32-bit floats.
+std::uint64_t bitsOf(QImage::Format format)
+{
+    return format == QImage::Format_Invalid ? 128 : QImage::toPixelFormat(format).bitsPerPixel();
+}
+
+// A picture of `size` at `bits` a pixel, its rows starting on 32-bit words
+// as Qt lays them out.
+std::uint64_t pictureBytes(const QSize& size, std::uint64_t bits)
+{
+    const auto w = static_cast<std::uint64_t>(std::max(size.width(), 0));
+    const auto h = static_cast<std::uint64_t>(std::max(size.height(), 0));
+    const std::uint64_t rowBytes = meshsize::saturatingAdd(meshsize::saturatingMul(w, bits), 31) / 32 * 4;
+    return meshsize::saturatingMul(rowBytes, h);
+}
 
 // The format the header tells. Qt's JPEG reader leaves it unset for a
 // header it cannot read, so the value is checked as a number before it is
@@ -246,14 +264,14 @@ QImage::Format headerFormat(const QImageReader& reader)
 
 Weighed weigh(QImageReader& reader, int fd)
 {
-    Weighed weighed{reader.size(), headerFormat(reader)};
+    Weighed weighed{reader.size(), headerFormat(reader), {}};
     if (!weighed.size.isValid())
         return weighed;
-    const QByteArray handler = reader.format();
+    weighed.handler = reader.format();
     if (weighed.format == QImage::Format_Invalid)
-        weighed.format = readermemory::untoldFormat(handler);
+        weighed.format = readermemory::untoldFormat(weighed.handler);
     weighed.bytes = readingBytes(weighed.size, weighed.format,
-                                 readermemory::decoderBytes(fd, handler, weighed.size, weighed.format));
+                                 readermemory::decoderBytes(fd, weighed.handler, weighed.size, weighed.format));
     return weighed;
 }
 
@@ -264,12 +282,8 @@ Weighed weigh(QImageReader& reader, int fd)
 // its header told of, such as an icon holding a PNG, is held to that.
 int allocationLimitFor(const Weighed& weighed, int previous)
 {
-    const std::uint64_t bits = weighed.format == QImage::Format_Invalid
-                                   ? 128
-                                   : std::max<std::uint64_t>(32, QImage::toPixelFormat(weighed.format).bitsPerPixel());
-    const std::uint64_t pixels = meshsize::saturatingMul(static_cast<std::uint64_t>(weighed.size.width()),
-                                                         static_cast<std::uint64_t>(weighed.size.height()));
-    const std::uint64_t megabytes = (meshsize::saturatingMul(pixels, bits) / 8 + (1u << 20) - 1) >> 20;
+    const std::uint64_t bytes = pictureBytes(weighed.size, std::max<std::uint64_t>(32, bitsOf(weighed.format)));
+    const std::uint64_t megabytes = (bytes + (1u << 20) - 1) >> 20;
     const std::uint64_t within = std::min<std::uint64_t>(megabytes, meshsize::kBudgetBytes >> 20);
     return static_cast<int>(std::max<std::uint64_t>({static_cast<std::uint64_t>(std::max(previous, 0)), within, 1}));
 }
@@ -312,7 +326,7 @@ Picture decodedPicture(const QString& fileName)
     std::optional<AllocationLimit> raised;
     const Weighed weighed = weigh(reader, fd);
     if (weighed.size.isValid()) {
-        if (std::optional<QString> refusal = gifRefusal(reader.format(), weighed.size))
+        if (std::optional<QString> refusal = gifRefusal(weighed.handler, weighed.size))
             return {{}, *refusal};
         if (weighed.bytes > meshsize::kBudgetBytes)
             return {{}, tooLarge(weighed.size, weighed.bytes)};
@@ -377,11 +391,7 @@ std::uint64_t readingBytes(const QSize& size, QImage::Format decoded, std::uint6
     const auto w = static_cast<std::uint64_t>(std::max(size.width(), 0));
     const auto h = static_cast<std::uint64_t>(std::max(size.height(), 0));
     const std::uint64_t pixels = meshsize::saturatingMul(w, h);
-    // A format that is not known counts as the widest: four 32-bit floats.
-    const std::uint64_t bits = decoded == QImage::Format_Invalid ? 128 : QImage::toPixelFormat(decoded).bitsPerPixel();
-    // Rows start on 32-bit words.
-    const std::uint64_t rowBytes = meshsize::saturatingAdd(meshsize::saturatingMul(w, bits), 31) / 32 * 4;
-    const std::uint64_t picture = meshsize::saturatingMul(rowBytes, h);
+    const std::uint64_t picture = pictureBytes(size, bitsOf(decoded));
     const std::uint64_t reading = meshsize::saturatingAdd(picture, decoderBytes);
     // Then the reader is gone and the picture becomes RGB32: in place when
     // it is 32-bit RGB already, with or without alpha; a premultiplied one

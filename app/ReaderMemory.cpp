@@ -28,18 +28,24 @@ class FileBytes {
 public:
     explicit FileBytes(int fd) : fd_(fd) {}
 
-    // `n` bytes at `offset`, fewer at the end of the file.
-    std::string at(std::uint64_t offset, std::size_t n) const
+    // Reads up to `n` bytes at `offset` into `to`; fewer at the end of the file.
+    std::size_t read(std::uint64_t offset, char* to, std::size_t n) const
     {
-        std::string bytes(n, '\0');
         std::size_t got = 0;
         while (got < n) {
-            const ssize_t r = ::pread(fd_, bytes.data() + got, n - got, static_cast<off_t>(offset + got));
+            const ssize_t r = ::pread(fd_, to + got, n - got, static_cast<off_t>(offset + got));
             if (r <= 0)
                 break;
             got += static_cast<std::size_t>(r);
         }
-        bytes.resize(got);
+        return got;
+    }
+
+    // `n` bytes at `offset`, fewer at the end of the file.
+    std::string at(std::uint64_t offset, std::size_t n) const
+    {
+        std::string bytes(n, '\0');
+        bytes.resize(read(offset, bytes.data(), n));
         return bytes;
     }
 
@@ -170,10 +176,9 @@ struct TiffSource {
 tmsize_t tiffRead(thandle_t handle, void* buffer, tmsize_t n)
 {
     auto* source = static_cast<TiffSource*>(handle);
-    const std::string bytes = source->file->at(source->at, static_cast<std::size_t>(n));
-    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(buffer));
-    source->at += bytes.size();
-    return static_cast<tmsize_t>(bytes.size());
+    const std::size_t got = source->file->read(source->at, static_cast<char*>(buffer), static_cast<std::size_t>(n));
+    source->at += got;
+    return static_cast<tmsize_t>(got);
 }
 
 tmsize_t tiffWrite(thandle_t, void*, tmsize_t)
@@ -311,7 +316,8 @@ std::uint64_t webpBytes(const FileBytes& file, const QSize& size)
 // ---- GIF -------------------------------------------------------------------
 
 // A first frame that is to be restored once shown keeps a copy of the area
-// it covers, 32 bits a pixel.
+// it covers, 32 bits a pixel: counted as the whole picture, which it covers
+// at most.
 std::uint64_t gifBytes(const FileBytes& file, const QSize& size)
 {
     const std::string header = file.at(0, 13);
