@@ -19,4 +19,4 @@ test: deps
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
-	build/bench/bench/ovolan_bench
+	build/bench/ovolan_bench

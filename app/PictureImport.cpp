@@ -1,39 +1,53 @@
-// Reading a picture for "Mesh from Image".
+// Reading a picture for "Mesh from Image": the window opens and checks the
+// file, and the picture reader, a program of its own started afresh for
+// each picture, decodes and reduces it. The reader is held by the kernel to
+// the budget of address space and to the processor's time, and by the
+// window to a time on the clock, so that no picture, however it is made,
+// can take the window's memory or keep it waiting long.
 #include "app/PictureImport.h"
 
 #include "app/MeshBudget.h"
-#include "app/ReaderMemory.h"
+#include "app/PictureChannel.h"
 #include "geometry/GridTriangles.h"
 
+#include <QByteArray>
 #include <QFile>
-#include <QImageReader>
-#include <QPixelFormat>
+#include <QFileInfo>
+#include <QSize>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
+#include <cmath>
 #include <cstring>
-#include <memory>
 #include <optional>
 #include <system_error>
-#include <utility>
+#include <thread>
+#include <vector>
 
+#include <csignal>
+#include <pthread.h>
 #include <fcntl.h>
-#include <sys/mman.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace pictureimport {
 
 namespace {
 
+using namespace picturechannel;
+
 QString systemReason(int error)
 {
     return QString::fromStdString(std::generic_category().message(error));
 }
-
-const QString kNoRoom = QStringLiteral("There was not enough memory to hold the picture.");
 
 QString notAPictureFile(mode_t mode)
 {
@@ -52,8 +66,9 @@ struct Opened {
 
 // The file for reading, only when it is a regular one after its links are
 // followed: a pipe, socket or device could keep the reader waiting for good.
-// The check is made on the open descriptor, so the name cannot be swapped in
-// between; opening does not wait, for a pipe without a writer would.
+// The check is made on the open descriptor, which the reader is handed, so
+// the name cannot be swapped in between; opening does not wait, for a pipe
+// without a writer would.
 Opened openRegularFile(const QString& fileName)
 {
     const QByteArray path = QFile::encodeName(fileName);
@@ -81,362 +96,358 @@ Opened openRegularFile(const QString& fileName)
     return {fd, {}};
 }
 
-// A file read through a descriptor that keeps its name: the reader takes its
-// first guess at the format from the name's suffix, as it does when it opens
-// the file by name, and then looks at the content.
-class NamedFile : public QFile {
-public:
-    explicit NamedFile(QString name) : name_(std::move(name)) {}
-    QString fileName() const override { return name_; }
+// ---- starting the reader ----------------------------------------------------
 
-private:
-    QString name_;
+struct Started {
+    pid_t pid = -1;
+    int output = -1; // the read end of the reader's standard output
+    int error = 0;   // when it could not be started at all
 };
 
-// The reader's allocation limit holds for every reader of the program: it is
-// raised for one picture only, and put back however the reading ends.
-class AllocationLimit {
-public:
-    explicit AllocationLimit(int megabytes) : previous_(QImageReader::allocationLimit())
-    {
-        QImageReader::setAllocationLimit(megabytes);
-    }
-    ~AllocationLimit() { QImageReader::setAllocationLimit(previous_); }
-    AllocationLimit(const AllocationLimit&) = delete;
-    AllocationLimit& operator=(const AllocationLimit&) = delete;
+// Tells the window, from the child, why the reader could not be started.
+[[noreturn]] void notStarted(int to, int error)
+{
+    char record[1 + sizeof(std::uint64_t)] = {NotStarted};
+    const auto field = static_cast<std::uint64_t>(error);
+    std::memcpy(record + 1, &field, sizeof field);
+    (void)!::write(to, record, sizeof record);
+    ::_exit(127);
+}
 
-private:
-    int previous_;
+// The reader, with the picture as its standard input and a pipe as its
+// standard output. It is started the way posix_spawn starts a program, from
+// a child that shares the window's memory until it runs the reader, so that
+// a window holding gigabytes starts it as fast as a small one; but the
+// child first holds itself to the budget of address space and to the
+// processor's time, which posix_spawn cannot, so that the reader runs under
+// both from its first instruction, and it dies with the window. The child
+// makes system calls alone, and no handler of the window runs in it.
+// The window's environment for the reader, with glibc's malloc asked to
+// back large blocks with huge pages: touching the small pages of a large
+// picture for the first time takes longer than decoding it.
+std::vector<QByteArray> readerEnvironment()
+{
+    static constexpr char kTunables[] = "GLIBC_TUNABLES=";
+    static constexpr char kHugePages[] = "glibc.malloc.hugetlb=1";
+    std::vector<QByteArray> environment;
+    bool tuned = false;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        QByteArray variable(*entry);
+        if (variable.startsWith(kTunables)) {
+            tuned = true;
+            if (!variable.contains("glibc.malloc.hugetlb="))
+                variable += QByteArray(variable.size() > qsizetype{sizeof kTunables - 1} ? ":" : "") + kHugePages;
+        }
+        environment.push_back(std::move(variable));
+    }
+    if (!tuned)
+        environment.push_back(QByteArray(kTunables) + kHugePages);
+    return environment;
+}
+
+Started startReader(int picture, const QString& fileName, const ReadingLimits& limits)
+{
+    const QByteArray program = QFile::encodeName(limits.reader.isEmpty() ? readerBesideProgram() : limits.reader);
+    const QByteArray budget = QByteArray::number(static_cast<qulonglong>(limits.budgetBytes));
+    const QByteArray name = QFile::encodeName(fileName);
+    char* const argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(budget.constData()),
+                          const_cast<char*>(name.constData()), nullptr};
+    std::vector<QByteArray> environment = readerEnvironment();
+    std::vector<char*> envp;
+    for (QByteArray& variable : environment)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    // The clock is the window's to keep; the processor's time is held too,
+    // for a window that cannot keep it, as the time on every processor.
+    const auto seconds = static_cast<rlim_t>(std::max<long long>(1, (limits.time.count() + 999) / 1000)) *
+                         std::max<rlim_t>(1, std::thread::hardware_concurrency());
+    const rlimit memory{limits.budgetBytes, limits.budgetBytes};
+    const rlimit processor{seconds, seconds + 1};
+    const rlimit noCore{0, 0};
+    const pid_t window = ::getpid();
+
+    int pipe[2];
+    if (::pipe2(pipe, O_CLOEXEC) != 0)
+        return {-1, -1, errno};
+    sigset_t all, held, none;
+    ::sigfillset(&all);
+    ::sigemptyset(&none);
+    ::pthread_sigmask(SIG_SETMASK, &all, &held);
+    const pid_t pid = ::vfork();
+    if (pid == 0) {
+        // Both moved above the standard descriptors first, so that neither
+        // is overwritten by the other.
+        const int in = ::fcntl(picture, F_DUPFD_CLOEXEC, 3);
+        const int out = ::fcntl(pipe[1], F_DUPFD_CLOEXEC, 3);
+        if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0)
+            notStarted(pipe[1], errno);
+        ::close_range(3, ~0u, 0);
+        if (::setrlimit(RLIMIT_AS, &memory) != 0 || ::setrlimit(RLIMIT_CPU, &processor) != 0 ||
+            ::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+            notStarted(STDOUT_FILENO, errno);
+        if (::getppid() != window)
+            ::_exit(127);
+        for (int signal = 1; signal < NSIG; ++signal) {
+            struct sigaction action {};
+            if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN) {
+                action.sa_handler = SIG_DFL;
+                ::sigaction(signal, &action, nullptr);
+            }
+        }
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execve(argv[0], argv, envp.data());
+        notStarted(STDOUT_FILENO, errno);
+    }
+    const int error = errno;
+    ::pthread_sigmask(SIG_SETMASK, &held, nullptr);
+    ::close(pipe[1]);
+    if (pid < 0) {
+        ::close(pipe[0]);
+        return {-1, -1, error};
+    }
+    return {pid, pipe[0], 0};
+}
+
+// ---- hearing it out ---------------------------------------------------------
+
+// More than any reader's records take: the picture's 120 KB and a reason.
+constexpr qsizetype kMostHeard = qsizetype{1} << 20;
+
+struct Heard {
+    QByteArray bytes;
+    bool timedOut = false;   // stopped at the end of its time
+    bool overflowed = false; // stopped for saying too much
+    int status = 0;          // as wait gives it
 };
 
-bool premultiplied(QImage::Format format)
+// Everything the reader writes until it ends, or until its time is up; it
+// is stopped then, and the window goes on.
+Heard hear(const Started& reader, std::chrono::milliseconds time)
 {
-    return QImage::toPixelFormat(format).premultiplied() == QPixelFormat::Premultiplied;
-}
-
-QString tooLarge(const QSize& size, std::uint64_t bytes)
-{
-    return QStringLiteral("The picture is %1 × %2 pixels: reading it would take about %3 GB, more than "
-                          "the %4 GB this window can hold safely.")
-        .arg(size.width())
-        .arg(size.height())
-        .arg(meshbudget::gigabytes(bytes))
-        .arg(meshsize::kBudgetBytes / 1'000'000'000);
-}
-
-// Whether a picture of `size` in `format` finds no memory: QImage is also
-// null for no pixels at all and for rows too wide to address, which say
-// nothing of memory.
-bool noRoomFor(const QSize& size, QImage::Format format)
-{
-    if (size.isEmpty() || format == QImage::Format_Invalid)
-        return false;
-    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
-    if (size.width() > (INT_MAX - 31) / depth)
-        return false;
-    return QImage(size, format).isNull();
-}
-
-// Why a read failed. A picture whose header the reader understood but whose
-// pixels find no memory is said to be that; anything else is the reader's
-// own reason.
-QString readFailure(const QImageReader& reader, const QSize& size, QImage::Format format)
-{
-    if (noRoomFor(size, format == QImage::Format_Invalid ? QImage::Format_RGB32 : format))
-        return kNoRoom;
-    const QString reason = reader.errorString();
-    return reason.isEmpty() ? QStringLiteral("The picture could not be read.") : reason;
-}
-
-// Qt's BMP and GIF readers take at most about 16384 × 16384 pixels, in any
-// shape, and give no reason of their own past that.
-QString pastTheReadersPixels(const char* kind, std::uint64_t w, std::uint64_t h)
-{
-    return QStringLiteral("The picture is %1 × %2 pixels: %3 pictures are read up to 268 million pixels, as many "
-                          "as 16384 × 16384.")
-        .arg(w)
-        .arg(h)
-        .arg(QLatin1String(kind));
-}
-
-// The BMP reader gives no size for such a picture, nor its own name.
-std::optional<QString> bmpRefusal(int fd)
-{
-    const std::optional<QSize> size = readermemory::bmpSize(fd);
-    if (!size || size->width() <= 0 || size->height() == 0)
-        return std::nullopt;
-    const auto w = static_cast<std::uint64_t>(size->width());
-    const auto h = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(size->height())));
-    if (w * h <= readermemory::kBmpMaxPixels)
-        return std::nullopt;
-    return pastTheReadersPixels("BMP", w, h);
-}
-
-std::optional<QString> gifRefusal(const QByteArray& handler, const QSize& size)
-{
-    const auto w = static_cast<std::uint64_t>(size.width());
-    const auto h = static_cast<std::uint64_t>(size.height());
-    if (handler != "gif" || w * h < readermemory::kGifPixelsPast)
-        return std::nullopt;
-    return pastTheReadersPixels("GIF", w, h);
-}
-
-// An RGB32 picture of `size` on memory that the kernel may back with huge
-// pages: touching the small pages of a large picture for the first time
-// takes longer than filling them.
-QImage hugePagePicture(const QSize& size)
-{
-    constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    const qsizetype rowBytes = 4 * qsizetype{size.width()};
-    const std::size_t bytes = static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(size.height());
-    void* data = nullptr;
-    if (::posix_memalign(&data, kHugePage, bytes) != 0)
-        return {};
-    if (bytes >= kHugePage)
-        ::madvise(data, bytes / kHugePage * kHugePage, MADV_HUGEPAGE);
-    return QImage(static_cast<uchar*>(data), size.width(), size.height(), rowBytes, QImage::Format_RGB32,
-                  [](void* pixels) { std::free(pixels); }, data);
-}
-
-// Rows converted at once: enough pixels for Qt to share a strip's
-// conversion among its threads (it does from 64 K pixels on), few enough to
-// hold little beside the picture.
-constexpr std::size_t kStripBytes = std::size_t{4} << 20;
-
-// The picture as RGB32, converted a strip of rows at a time into a picture
-// of its own: each pixel converts alone, so the pixels are those of a
-// conversion of the whole.
-QImage rgb32(const QImage& image)
-{
-    QImage out = hugePagePicture(image.size());
-    if (out.isNull())
-        return {};
-    const auto rowBytes = static_cast<std::size_t>(out.bytesPerLine());
-    const int rowsAtOnce = std::max(1, static_cast<int>(kStripBytes / rowBytes));
-    for (int y = 0; y < image.height(); y += rowsAtOnce) {
-        const int rows = std::min(rowsAtOnce, image.height() - y);
-        QImage strip(image.constScanLine(y), image.width(), rows, image.bytesPerLine(), image.format());
-        if (image.colorCount() > 0)
-            strip.setColorTable(image.colorTable());
-        const QImage converted = strip.convertToFormat(QImage::Format_RGB32);
-        if (converted.isNull())
-            return {};
-        for (int row = 0; row < rows; ++row)
-            std::memcpy(out.scanLine(y + row), converted.constScanLine(row), rowBytes);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + time;
+    const auto left = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()); };
+    Heard heard;
+    std::array<char, 1 << 16> chunk;
+    for (;;) {
+        const std::chrono::milliseconds wait = left();
+        if (wait.count() <= 0) {
+            heard.timedOut = true;
+            break;
+        }
+        pollfd output{reader.output, POLLIN, 0};
+        const int ready = ::poll(&output, 1, static_cast<int>(std::min<long long>(wait.count(), INT_MAX)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready == 0) {
+            heard.timedOut = true;
+            break;
+        }
+        const ssize_t got = ready < 0 ? -1 : ::read(reader.output, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        if (heard.bytes.size() + got > kMostHeard) {
+            heard.overflowed = true;
+            break;
+        }
+        heard.bytes.append(chunk.data(), got);
     }
-    return out;
+    if (heard.timedOut || heard.overflowed)
+        ::kill(reader.pid, SIGKILL);
+    ::close(reader.output);
+    // Its output ends as it exits, but for a reader that closed it first.
+    for (;;) {
+        const pid_t ended = ::waitpid(reader.pid, &heard.status, WNOHANG);
+        if (ended == reader.pid)
+            break;
+        if (ended < 0 && errno != EINTR)
+            break;
+        if (ended == 0 && left().count() <= 0 && !heard.timedOut && !heard.overflowed) {
+            heard.timedOut = true;
+            ::kill(reader.pid, SIGKILL);
+        }
+        if (ended == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return heard;
 }
 
-// What a picture's header says it will take to read.
-struct Weighed {
-    QSize size;            // invalid when the header gives none
-    QImage::Format format; // as it will be decoded; Invalid when not known
-    QByteArray handler;    // the reader's format name
-    std::uint64_t bytes = 0;
+// ---- what it said -----------------------------------------------------------
+
+using Fields = std::array<std::uint64_t, 3>;
+
+// The reader's records, as far as they are whole and make sense.
+struct Told {
+    std::optional<QSize> size;
+    bool noMemory = false;
+    std::optional<int> notStarted;
+    std::optional<QString> failed;
+    std::optional<Fields> oversized;
+    std::optional<Fields> pastReader;
+    std::uint64_t peakBytes = 0;
+    QImage picture;
 };
 
-// Bits a pixel of `format`; one that is not known counts as the widest,
-// four 32-bit floats.
-std::uint64_t bitsOf(QImage::Format format)
+// More than a reason needs.
+constexpr std::uint64_t kMostReasonBytes = 4096;
+
+bool fitsInt(std::uint64_t v)
 {
-    return format == QImage::Format_Invalid ? 128 : QImage::toPixelFormat(format).bitsPerPixel();
+    return v <= static_cast<std::uint64_t>(INT_MAX);
 }
 
-// A picture of `size` at `bits` a pixel, its rows starting on 32-bit words
-// as Qt lays them out.
-std::uint64_t pictureBytes(const QSize& size, std::uint64_t bits)
+Told told(const QByteArray& bytes)
 {
-    const auto w = static_cast<std::uint64_t>(std::max(size.width(), 0));
-    const auto h = static_cast<std::uint64_t>(std::max(size.height(), 0));
-    const std::uint64_t rowBytes = meshsize::saturatingAdd(meshsize::saturatingMul(w, bits), 31) / 32 * 4;
-    return meshsize::saturatingMul(rowBytes, h);
-}
-
-// The format the header tells. Qt's JPEG reader leaves it unset for a
-// header it cannot read, so the value is checked as a number before it is
-// taken as a format.
-QImage::Format headerFormat(const QImageReader& reader)
-{
-    const int format = reader.imageFormat();
-    return format > QImage::Format_Invalid && format < QImage::NImageFormats ? static_cast<QImage::Format>(format)
-                                                                              : QImage::Format_Invalid;
-}
-
-Weighed weigh(QImageReader& reader, int fd)
-{
-    Weighed weighed{reader.size(), headerFormat(reader), {}};
-    if (!weighed.size.isValid())
-        return weighed;
-    weighed.handler = reader.format();
-    if (weighed.format == QImage::Format_Invalid)
-        weighed.format = readermemory::untoldFormat(weighed.handler);
-    weighed.bytes = readingBytes(weighed.size, weighed.format,
-                                 readermemory::decoderBytes(fd, weighed.handler, weighed.size, weighed.format));
-    return weighed;
-}
-
-// The reader's allocation limit for a picture weighed at `weighed`, in
-// megabytes: room for the decoded picture the header tells of, as the
-// reader counts it (never under 32 bits a pixel), and never under the
-// limit it had. A reader that finds a larger picture inside the file than
-// its header told of, such as an icon holding a PNG, is held to that.
-int allocationLimitFor(const Weighed& weighed, int previous)
-{
-    const std::uint64_t bytes = pictureBytes(weighed.size, std::max<std::uint64_t>(32, bitsOf(weighed.format)));
-    const std::uint64_t megabytes = (bytes + (1u << 20) - 1) >> 20;
-    const std::uint64_t within = std::min<std::uint64_t>(megabytes, meshsize::kBudgetBytes >> 20);
-    return static_cast<int>(std::max<std::uint64_t>({static_cast<std::uint64_t>(std::max(previous, 0)), within, 1}));
-}
-
-// A regular file open for a reader that keeps its name.
-struct OpenedFile {
-    std::unique_ptr<NamedFile> file;
-    QString reason; // when file is null
-};
-
-OpenedFile openPicture(const QString& fileName)
-{
-    const Opened opened = openRegularFile(fileName);
-    if (opened.fd < 0)
-        return {nullptr, opened.reason};
-    auto file = std::make_unique<NamedFile>(fileName);
-    if (!file->open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(opened.fd);
-        return {nullptr, file->errorString()};
+    Told told;
+    qsizetype at = 0;
+    const auto take = [&](int count, Fields& fields) {
+        const auto size = static_cast<qsizetype>(count * sizeof(std::uint64_t));
+        if (bytes.size() - at < size)
+            return false;
+        std::memcpy(fields.data(), bytes.constData() + at, static_cast<std::size_t>(size));
+        at += size;
+        return true;
+    };
+    while (at < bytes.size()) {
+        const char tag = bytes[at++];
+        Fields f{};
+        switch (tag) {
+        case NoMemory:
+            told.noMemory = true;
+            continue;
+        case Size:
+            if (!take(2, f))
+                return told;
+            if (fitsInt(f[0]) && fitsInt(f[1]))
+                told.size = QSize(static_cast<int>(f[0]), static_cast<int>(f[1]));
+            continue;
+        case Peak:
+            if (!take(2, f))
+                return told;
+            told.peakBytes = f[0];
+            continue;
+        case NotStarted:
+            if (!take(1, f))
+                return told;
+            told.notStarted = static_cast<int>(f[0]);
+            continue;
+        case Oversized:
+            if (!take(3, f))
+                return told;
+            told.oversized = f;
+            continue;
+        case PastReader:
+            if (!take(3, f) || f[2] > Gif)
+                return told;
+            told.pastReader = f;
+            continue;
+        case Failed:
+            if (!take(1, f) || f[0] > kMostReasonBytes || static_cast<std::uint64_t>(bytes.size() - at) < f[0])
+                return told;
+            told.failed = QString::fromUtf8(bytes.constData() + at, static_cast<qsizetype>(f[0]));
+            at += static_cast<qsizetype>(f[0]);
+            continue;
+        case Reduced: {
+            if (!take(2, f) || f[0] < 1 || f[0] > kMaxSide || f[1] < 1 || f[1] > kMaxSide)
+                return told;
+            const int w = static_cast<int>(f[0]);
+            const int h = static_cast<int>(f[1]);
+            const qsizetype rowBytes = 3 * qsizetype{w};
+            if (bytes.size() - at < rowBytes * h)
+                return told;
+            QImage picture(w, h, QImage::Format_RGB888);
+            if (picture.isNull())
+                return told;
+            for (int y = 0; y < h; ++y, at += rowBytes)
+                std::memcpy(picture.scanLine(y), bytes.constData() + at, static_cast<std::size_t>(rowBytes));
+            told.picture = std::move(picture);
+            continue;
+        }
+        default:
+            return told;
+        }
     }
-    return {std::move(file), {}};
+    return told;
 }
 
-// The picture in a regular file as the reader decodes it. The reader and
-// the file are gone when it returns, with whatever they held.
-Picture decodedPicture(const QString& fileName)
+// A budget in gigabytes as the warnings give it: "4", or "0.256" for a lowered one.
+QString budgetFigure(std::uint64_t bytes)
 {
-    const OpenedFile opened = openPicture(fileName);
-    if (!opened.file)
-        return {{}, opened.reason};
-    const int fd = opened.file->handle();
+    return QString::number(static_cast<double>(bytes) / 1e9, 'g', 3);
+}
 
-    // The reader detects the format from the content, whatever the filter.
-    QImageReader reader(opened.file.get());
-    // Its own allocation limit (128 MB) would refuse pictures that the window
-    // can well afford, so what the file's header says reading it will take
-    // is weighed against the window's budget instead, before anything is
-    // decoded. A format whose header gives no size keeps the reader's own
-    // limit.
-    std::optional<AllocationLimit> raised;
-    const Weighed weighed = weigh(reader, fd);
-    if (weighed.size.isValid()) {
-        if (std::optional<QString> refusal = gifRefusal(weighed.handler, weighed.size))
-            return {{}, *refusal};
-        if (weighed.bytes > meshsize::kBudgetBytes)
-            return {{}, tooLarge(weighed.size, weighed.bytes)};
-        raised.emplace(allocationLimitFor(weighed, QImageReader::allocationLimit()));
-    } else if (std::optional<QString> refusal = bmpRefusal(fd)) {
-        return {{}, *refusal};
+QString pixelsOf(std::uint64_t w, std::uint64_t h)
+{
+    return QStringLiteral("The picture is %1 × %2 pixels").arg(w).arg(h);
+}
+
+// What the reader's end and records come to.
+Picture outcome(const Heard& heard, const Told& told, const ReadingLimits& limits)
+{
+    const auto reason = [&](const QString& text) { return Picture{{}, text, told.peakBytes}; };
+    const bool signalled = WIFSIGNALED(heard.status);
+    const int signal = signalled ? WTERMSIG(heard.status) : 0;
+    const QString budget = budgetFigure(limits.budgetBytes);
+    if (told.noMemory) {
+        if (told.size)
+            return reason(pixelsOf(told.size->width(), told.size->height()) +
+                          QStringLiteral(": reading it needs more than the %1 GB this window can hold safely.").arg(budget));
+        return reason(QStringLiteral("Reading the picture needs more than the %1 GB this window can hold safely.").arg(budget));
     }
-    QImage image = reader.read();
-    if (image.isNull())
-        return {{}, readFailure(reader, weighed.size, weighed.format)};
-    return {std::move(image), {}};
+    // The processor's limit ends the reader with SIGXCPU.
+    if (heard.timedOut || signal == SIGXCPU)
+        return reason(QStringLiteral("Reading the picture took longer than the %1 s it may take, and was stopped.")
+                          .arg(QString::number(static_cast<double>(limits.time.count()) / 1000.0, 'g', 3)));
+    if (heard.overflowed)
+        return reason(QStringLiteral("The picture's reader gave no picture."));
+    if (told.notStarted)
+        return reason(QStringLiteral("The picture's reader could not be started: %1.").arg(systemReason(*told.notStarted)));
+    if (signalled)
+        return reason(QStringLiteral("The picture's reader failed: %1.").arg(QString::fromLocal8Bit(::strsignal(signal))));
+    const bool exitedWell = WIFEXITED(heard.status) && WEXITSTATUS(heard.status) == 0;
+    if (exitedWell && !told.picture.isNull())
+        return {told.picture, {}, told.peakBytes};
+    if (told.oversized) {
+        const Fields& f = *told.oversized;
+        return reason(pixelsOf(f[0], f[1]) +
+                      QStringLiteral(": its pixels alone would take about %1 GB, more than the %2 GB this window can "
+                                     "hold safely.")
+                          .arg(meshbudget::gigabytes(f[2]), budget));
+    }
+    if (told.pastReader) {
+        const Fields& f = *told.pastReader;
+        return reason(pixelsOf(f[0], f[1]) +
+                      QStringLiteral(": %1 pictures are read up to 268 million pixels, as many as 16384 × 16384.")
+                          .arg(QLatin1String(f[2] == Bmp ? "BMP" : "GIF")));
+    }
+    if (told.failed)
+        return reason(told.failed->isEmpty() ? QStringLiteral("The picture could not be read.") : *told.failed);
+    if (WIFEXITED(heard.status) && WEXITSTATUS(heard.status) != 0)
+        return reason(QStringLiteral("The picture's reader failed with exit status %1.").arg(WEXITSTATUS(heard.status)));
+    return reason(QStringLiteral("The picture's reader gave no picture."));
 }
 
 } // namespace
 
-QSize reducedSize(const QSize& size)
+QString readerBesideProgram()
 {
-    const int w = size.width();
-    const int h = size.height();
-    if (w <= kMaxSide && h <= kMaxSide)
-        return size;
-    const float s = std::min(static_cast<float>(kMaxSide) / static_cast<float>(w),
-                             static_cast<float>(kMaxSide) / static_cast<float>(h));
-    const int sw = std::max(1, static_cast<int>(s * static_cast<float>(w)));
-    const int sh = std::max(1, static_cast<int>(s * static_cast<float>(h)));
-    const QSize kept = size.scaled(sw, sh, Qt::KeepAspectRatio);
-    // Keeping the ratio can round a very thin side down to nothing: it keeps one pixel.
-    return {std::max(kept.width(), 1), std::max(kept.height(), 1)};
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    return QFileInfo(program).absolutePath() + QLatin1Char('/') + QLatin1String(kReaderName);
 }
 
-QImage reduced(QImage image)
+Picture reducedPicture(const QString& fileName, const ReadingLimits& limits)
 {
-    const QSize to = reducedSize(image.size());
-    // Qt scales smoothly by painting through a bilinear filter while neither
-    // side shrinks below half (here, pictures of at most 400 pixels a side)
-    // and by averaging boxes of pixels further down.
-    if (2 * to.width() >= image.width() && 2 * to.height() >= image.height()) {
-        QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-        if (to != rgb.size())
-            rgb = rgb.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return rgb.convertToFormat(QImage::Format_RGB888);
-    }
-    // The boxes are averaged on RGB32: given RGB888, Qt converts a copy,
-    // held beside the picture and its RGB888 form. Converted here, the
-    // picture is held once beside its RGB32 form. Every format but the
-    // premultiplied ones reaches the same RGB32 pixels straight, without
-    // RGB888; those round differently on the way and take it.
-    if (premultiplied(image.format()))
-        image.convertTo(QImage::Format_RGB888);
-    // A 32-bit picture Qt may convert where it lies.
-    if (image.depth() == 32)
-        image.convertTo(QImage::Format_RGB32);
-    else
-        image = rgb32(image);
-    if (image.isNull())
-        return {};
-    return image.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB888);
-}
-
-std::uint64_t readingBytes(const QSize& size, QImage::Format decoded, std::uint64_t decoderBytes)
-{
-    const auto w = static_cast<std::uint64_t>(std::max(size.width(), 0));
-    const auto h = static_cast<std::uint64_t>(std::max(size.height(), 0));
-    const std::uint64_t pixels = meshsize::saturatingMul(w, h);
-    const std::uint64_t picture = pictureBytes(size, bitsOf(decoded));
-    const std::uint64_t reading = meshsize::saturatingAdd(picture, decoderBytes);
-    // Then the reader is gone and the picture becomes RGB32: in place when
-    // it is 32-bit RGB already, with or without alpha; a premultiplied one
-    // through RGB888 beside it (Qt shrinks some in place, but a shrinking
-    // realloc may still copy), and that beside RGB32; any other beside its
-    // RGB32 form.
-    const std::uint64_t rgb888 = meshsize::saturatingMul(pixels, 3);
-    const std::uint64_t rgb32 = meshsize::saturatingMul(pixels, 4);
-    std::uint64_t converting = meshsize::saturatingAdd(picture, rgb32);
-    if (decoded == QImage::Format_RGB32 || decoded == QImage::Format_ARGB32)
-        converting = picture;
-    else if (premultiplied(decoded))
-        converting = std::max(meshsize::saturatingAdd(picture, rgb888), meshsize::saturatingAdd(rgb888, rgb32));
-    // The readers' rows and tables, a converted strip, the scaler's and the
-    // reduced picture.
-    const std::uint64_t aside = meshsize::saturatingAdd((1u << 20) + kStripBytes, meshsize::saturatingMul(64, w + h));
-    return meshsize::saturatingAdd(std::max(reading, converting), aside);
-}
-
-std::optional<std::uint64_t> estimatedBytes(const QString& fileName)
-{
-    const OpenedFile opened = openPicture(fileName);
-    if (!opened.file)
-        return std::nullopt;
-    QImageReader reader(opened.file.get());
-    const Weighed weighed = weigh(reader, opened.file->handle());
-    if (!weighed.size.isValid())
-        return std::nullopt;
-    return weighed.bytes;
-}
-
-Picture reducedPicture(const QString& fileName)
-{
-    Picture decoded = decodedPicture(fileName);
-    if (decoded.image.isNull())
-        return decoded;
-    // The header may not have told the format the reader chose: the rest of
-    // the way is weighed again with the picture as it came.
-    const QImage& image = decoded.image;
-    if (const std::uint64_t bytes = readingBytes(image.size(), image.format()); bytes > meshsize::kBudgetBytes)
-        return {{}, tooLarge(image.size(), bytes)};
-    QImage small = reduced(std::move(decoded.image));
-    if (small.isNull())
-        return {{}, kNoRoom};
-    return {std::move(small), {}};
+    const Opened opened = openRegularFile(fileName);
+    if (opened.fd < 0)
+        return {{}, opened.reason};
+    const Started reader = startReader(opened.fd, fileName, limits);
+    ::close(opened.fd);
+    if (reader.pid < 0)
+        return {{}, QStringLiteral("The picture's reader could not be started: %1.").arg(systemReason(reader.error))};
+    const Heard heard = hear(reader, limits.time);
+    return outcome(heard, told(heard.bytes), limits);
 }
 
 Mesh heightField(const QImage& image)

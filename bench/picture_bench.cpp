@@ -1,12 +1,15 @@
-// Reading a large picture for "Mesh from Image", in time and memory: the
-// decode alone (the floor: the reader's own work, which nothing here can
-// shorten), the window's reading, and the whole picture decoded, made RGB888
-// and scaled smoothly, as it was read before, all in the same binary. Each
-// reports the memory it held at its peak beside what the picture's header
-// was weighed at. The pictures are made here once, under the temporary
-// folder: photographs, grey bands and noise, in the kinds whose readers
-// hold the most.
+// Reading a picture for "Mesh from Image", in time and memory, all in the
+// same binary: the decode alone (the floor: the reader's own work, which
+// nothing here can shorten); the whole picture decoded, made RGB888 and
+// scaled smoothly, as it was read long ago; the same reduction in this
+// process, as the window read until the reader had a process of its own;
+// the window's reading through the reader; and the start of a reader for a
+// picture of one pixel. Each reports the memory this process held at its
+// peak, and the window's reading what the reader held. The pictures are
+// made here once, under the temporary folder: photographs, grey bands and
+// noise, in the kinds whose readers hold the most.
 #include "app/PictureImport.h"
+#include "app/reader/PictureReduction.h"
 #include "tests/app/PictureFiles.h"
 
 #include <benchmark/benchmark.h>
@@ -107,6 +110,8 @@ TiffLayout stripsOf4Mb(int side, int samples, int bits, bool floats = false)
 }
 
 const BenchPicture kPictures[] = {
+    {"photo-4000.png", [](const fs::path& p) { photo(4000).save(QString::fromStdString(p.string()), "png"); }},
+    {"photo-4000.jpg", [](const fs::path& p) { photo(4000).save(QString::fromStdString(p.string()), "jpg", 90); }},
     {"photo-7000.jpg", [](const fs::path& p) { photo(7000).save(QString::fromStdString(p.string()), "jpg", 90); }},
     {"grey1-16000.png", [](const fs::path& p) { writeGrey(p, 16000, 1); }},
     {"grey8-16000.png", [](const fs::path& p) { writeGrey(p, 16000, 8); }},
@@ -168,12 +173,9 @@ std::uint64_t residentPeak(Run&& run)
     return peak > before ? (peak - before) * 1024 : 0;
 }
 
-// Times `read` on the picture and reports its peak; the window's reading
-// reports it against the estimate too.
-enum class Weighed { No, Yes };
-
+// Times `read` on the picture and reports the peak of this process.
 template <class Read>
-void runReading(benchmark::State& state, Weighed weighed, Read&& read)
+void runReading(benchmark::State& state, Read&& read)
 {
     const auto index = static_cast<int>(state.range(0));
     const QString path = pictureFile(index);
@@ -182,44 +184,70 @@ void runReading(benchmark::State& state, Weighed weighed, Read&& read)
     for (auto _ : state)
         peak = std::max(peak, residentPeak([&] { benchmark::DoNotOptimize(read(path)); }));
     state.counters["peak_GB"] = static_cast<double>(peak) / 1e9;
-    if (weighed == Weighed::Yes) {
-        const double estimate = static_cast<double>(pictureimport::estimatedBytes(path).value_or(0));
-        state.counters["estimate_GB"] = estimate / 1e9;
-        state.counters["estimate/peak"] = peak > 0 ? estimate / static_cast<double>(peak) : 0.0;
-    }
+}
+
+// The decoded picture, as though the reader had no allocation limit.
+QImage decodedUnlimited(const QString& path)
+{
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(0);
+    QImage image = QImageReader(path).read();
+    QImageReader::setAllocationLimit(limit);
+    return image;
 }
 
 void BM_PictureDecodeAlone(benchmark::State& state)
 {
-    runReading(state, Weighed::No, [](const QString& path) {
-        const int limit = QImageReader::allocationLimit();
-        QImageReader::setAllocationLimit(0);
-        QImage image = QImageReader(path).read();
-        QImageReader::setAllocationLimit(limit);
-        return image;
-    });
+    runReading(state, decodedUnlimited);
 }
 
 void BM_PictureWholeThenScaled(benchmark::State& state)
 {
-    runReading(state, Weighed::No, [](const QString& path) { return picturefiles::scaledWholeUnlimited(path); });
+    runReading(state, [](const QString& path) { return picturefiles::scaledWholeUnlimited(path); });
+}
+
+void BM_PictureReducedInProcess(benchmark::State& state)
+{
+    runReading(state, [](const QString& path) { return pictureimport::reduced(decodedUnlimited(path)); });
 }
 
 void BM_PictureImport(benchmark::State& state)
 {
     const QString path = pictureFile(static_cast<int>(state.range(0)));
-    // The faster reading is only worth timing while it gives the same bytes.
+    // The reading is only worth timing while it gives the same bytes.
     if (!sameBytes(pictureimport::reducedPicture(path).image, picturefiles::scaledWholeUnlimited(path))) {
         state.SkipWithError("the reduced picture differs from the whole picture scaled");
         return;
     }
-    runReading(state, Weighed::Yes, [](const QString& p) { return pictureimport::reducedPicture(p).image; });
+    std::uint64_t readerPeak = 0;
+    runReading(state, [&](const QString& p) {
+        pictureimport::Picture picture = pictureimport::reducedPicture(p);
+        readerPeak = std::max(readerPeak, picture.readerPeakBytes);
+        return picture.image;
+    });
+    state.counters["reader_peak_GB"] = static_cast<double>(readerPeak) / 1e9;
+}
+
+// What a reader costs before it reads anything: started, its libraries and
+// Qt's readers loaded, one pixel read and handed back.
+void BM_PictureReaderStart(benchmark::State& state)
+{
+    const fs::path path = fs::temp_directory_path() / "ovolan-picture-bench" / "one-pixel.png";
+    fs::create_directories(path.parent_path());
+    QImage pixel(1, 1, QImage::Format_RGB32);
+    pixel.fill(qRgb(1, 2, 3));
+    pixel.save(QString::fromStdString(path.string()), "png");
+    const QString file = QString::fromStdString(path.string());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pictureimport::reducedPicture(file).image);
 }
 
 constexpr int kLast = static_cast<int>(std::size(kPictures)) - 1;
 
+BENCHMARK(BM_PictureReaderStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PictureDecodeAlone)->DenseRange(0, kLast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_PictureWholeThenScaled)->DenseRange(0, kLast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PictureReducedInProcess)->DenseRange(0, kLast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_PictureImport)->DenseRange(0, kLast)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace

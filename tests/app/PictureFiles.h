@@ -4,6 +4,8 @@
 // too large to hold whole if need be, and the reduction as the window always
 // made it, to compare against bit for bit.
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QImageReader>
 #include <QString>
@@ -266,6 +268,39 @@ inline bool writeJpegByRows(const fs::path& path, int w, int h, const JpegLayout
     return std::fclose(file) == 0;
 }
 
+// A file's bytes, all of them.
+inline std::string fileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A file of `bytes`, replacing what was there.
+inline bool writeBytes(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+// Where a JPEG's frame header (its SOFn marker) starts: the segments after
+// the start marker are walked up to it, over any fill bytes. npos when there
+// is none.
+inline std::size_t jpegFrameAt(const std::string& bytes)
+{
+    for (std::size_t at = 2; at + 9 < bytes.size();) {
+        const auto marker = static_cast<unsigned char>(bytes[at + 1]);
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return at;
+        at += 2 + ((static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]));
+    }
+    return std::string::npos;
+}
+
 // A few hundred bytes of JPEG whose frame header claims w × h pixels: a
 // 16 × 16 picture of `layout` with its size rewritten. Its data ends long
 // before the pixels it claims.
@@ -275,43 +310,77 @@ inline bool writeJpegClaiming(const fs::path& path, int w, int h, const JpegLayo
     const std::string row(static_cast<std::size_t>(16 * channels), '\x60');
     if (!writeJpegByRows(path, 16, 16, layout, [&](int) -> const std::string& { return row; }))
         return false;
-    std::string bytes;
-    {
-        std::ifstream in(path, std::ios::binary);
-        bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    // Segments after the start marker, up to the frame header.
-    for (std::size_t at = 2; at + 9 < bytes.size();) {
-        const auto marker = static_cast<unsigned char>(bytes[at + 1]);
-        const std::size_t length = (static_cast<unsigned char>(bytes[at + 2]) << 8) | static_cast<unsigned char>(bytes[at + 3]);
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
-            bytes[at + 5] = static_cast<char>(h >> 8);
-            bytes[at + 6] = static_cast<char>(h & 0xFF);
-            bytes[at + 7] = static_cast<char>(w >> 8);
-            bytes[at + 8] = static_cast<char>(w & 0xFF);
-            std::ofstream out(path, std::ios::binary);
-            out << bytes;
-            return static_cast<bool>(out);
-        }
-        at += 2 + length;
-    }
-    return false;
+    std::string bytes = fileBytes(path);
+    const std::size_t at = jpegFrameAt(bytes);
+    if (at == std::string::npos)
+        return false;
+    bytes[at + 5] = static_cast<char>(h >> 8);
+    bytes[at + 6] = static_cast<char>(h & 0xFF);
+    bytes[at + 7] = static_cast<char>(w >> 8);
+    bytes[at + 8] = static_cast<char>(w & 0xFF);
+    return writeBytes(path, bytes);
+}
+
+// The JPEG at `path` rewritten with `fill` bytes of 0xFF before its frame
+// header: fill that may stand before any marker, so the pixels are the same.
+inline bool insertFillBeforeFrame(const fs::path& path, std::size_t fill)
+{
+    std::string bytes = fileBytes(path);
+    const std::size_t at = jpegFrameAt(bytes);
+    if (at == std::string::npos)
+        return false;
+    bytes.insert(at, fill, '\xFF');
+    return writeBytes(path, bytes);
+}
+
+// The progressive JPEG at `path` rewritten with `scans` more scans before its
+// end, each with no data at all: a first AC scan of its first component
+// through a table of one code, all zeros, that ends the block. The decoder
+// still walks every block of the component in each, and the pixels stay.
+inline bool appendEmptyScans(const fs::path& path, int scans)
+{
+    std::string bytes = fileBytes(path);
+    const std::size_t frame = jpegFrameAt(bytes);
+    const std::size_t end = bytes.rfind("\xFF\xD9");
+    if (frame == std::string::npos || bytes[frame + 1] != '\xC2' || end == std::string::npos || end < frame)
+        return false;
+    // AC table 3: one code, a single 0 bit, for 0x00.
+    const std::string table = std::string{'\xFF', '\xC4', '\x00', '\x14', '\x13', '\x01'} + std::string(15, '\0') + std::string(1, '\0');
+    const std::string scan = std::string{'\xFF', '\xDA', '\x00', '\x08', '\x01', bytes[frame + 10], '\x03', '\x01', '\x3F', '\x00'};
+    std::string added = table;
+    for (int i = 0; i < scans; ++i)
+        added += scan;
+    bytes.insert(end, added);
+    return writeBytes(path, bytes);
 }
 
 // How a TIFF is laid out: samples a pixel and their bits, strips of
 // `rowsPerStrip` rows (0 for the whole picture in one) or square tiles of
-// `tile` pixels, and its compression.
+// `tile` pixels, and its compression; the samples of a pixel side by side or
+// each in a plane of its own.
 struct TiffLayout {
     int samples = 3, bits = 8;
     int rowsPerStrip = 0;
     int tile = 0;
     int compression = COMPRESSION_NONE;
     bool floats = false;
+    bool planar = false;
 };
 
-// A TIFF made row by row with libtiff; `rowOf` gives each row's samples.
-// Only the first `rowsWritten` rows of a striped one are stored when it is
-// set: the directory still claims all h.
+// One sample of each pixel of a row (or tile) of `samples` samples a pixel.
+inline std::string samplePlane(const std::string& pixels, int samples, std::size_t sampleBytes, int sample)
+{
+    const std::size_t pixelBytes = static_cast<std::size_t>(samples) * sampleBytes;
+    std::string plane(pixels.size() / pixelBytes * sampleBytes, '\0');
+    for (std::size_t i = 0, from = static_cast<std::size_t>(sample) * sampleBytes; i < plane.size(); i += sampleBytes, from += pixelBytes)
+        std::copy_n(pixels.data() + from, sampleBytes, plane.data() + i);
+    return plane;
+}
+
+// A TIFF made row by row with libtiff; `rowOf` gives each row's samples, a
+// pixel's side by side even when they are stored in planes (one plane after
+// the other, then). Only the first `rowsWritten` rows of a striped one (of
+// each plane) are stored when it is set: the directory still claims all h.
 inline bool writeTiffByRows(const fs::path& path, int w, int h, const TiffLayout& layout,
                             const std::function<const std::string&(int)>& rowOf, int rowsWritten = -1)
 {
@@ -324,13 +393,14 @@ inline bool writeTiffByRows(const fs::path& path, int w, int h, const TiffLayout
     TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(layout.bits));
     TIFFSetField(tiff, TIFFTAG_SAMPLEFORMAT, static_cast<uint16_t>(layout.floats ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT));
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, static_cast<uint16_t>(layout.samples >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK));
-    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, static_cast<uint16_t>(PLANARCONFIG_CONTIG));
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, static_cast<uint16_t>(layout.planar ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, static_cast<uint16_t>(layout.compression));
     if (layout.samples == 4 || layout.samples == 2) {
         const uint16_t extra = EXTRASAMPLE_UNASSALPHA;
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, static_cast<uint16_t>(1), &extra);
     }
     bool ok = true;
+    const std::size_t sampleBytes = static_cast<std::size_t>(layout.bits / 8);
     if (layout.tile > 0) {
         TIFFSetField(tiff, TIFFTAG_TILEWIDTH, static_cast<uint32_t>(layout.tile));
         TIFFSetField(tiff, TIFFTAG_TILELENGTH, static_cast<uint32_t>(layout.tile));
@@ -348,16 +418,85 @@ inline bool writeTiffByRows(const fs::path& path, int w, int h, const TiffLayout
                     const std::size_t bytes = std::min(static_cast<std::size_t>(layout.tile) * pixelBytes, row.size() - from);
                     std::copy_n(row.data() + from, bytes, tile.data() + static_cast<std::size_t>(r) * layout.tile * pixelBytes);
                 }
-                ok = TIFFWriteTile(tiff, tile.data(), static_cast<uint32_t>(x0), static_cast<uint32_t>(y0), 0, 0) >= 0;
+                if (layout.planar) {
+                    for (int s = 0; s < layout.samples && ok; ++s) {
+                        std::string plane = samplePlane(tile, layout.samples, sampleBytes, s);
+                        ok = TIFFWriteTile(tiff, plane.data(), static_cast<uint32_t>(x0), static_cast<uint32_t>(y0), 0,
+                                           static_cast<uint16_t>(s)) >= 0;
+                    }
+                } else {
+                    ok = TIFFWriteTile(tiff, tile.data(), static_cast<uint32_t>(x0), static_cast<uint32_t>(y0), 0, 0) >= 0;
+                }
             }
         }
     } else {
         TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, static_cast<uint32_t>(layout.rowsPerStrip > 0 ? layout.rowsPerStrip : h));
-        for (int y = 0; y < (rowsWritten < 0 ? h : rowsWritten) && ok; ++y)
-            ok = TIFFWriteScanline(tiff, const_cast<char*>(rowOf(y).data()), static_cast<uint32_t>(y), 0) >= 0;
+        const int rows = rowsWritten < 0 ? h : rowsWritten;
+        if (layout.planar) {
+            // Plane by plane: libtiff takes the strips of separate planes in order.
+            for (int s = 0; s < layout.samples && ok; ++s) {
+                for (int y = 0; y < rows && ok; ++y) {
+                    std::string plane = samplePlane(rowOf(y), layout.samples, sampleBytes, s);
+                    ok = TIFFWriteScanline(tiff, plane.data(), static_cast<uint32_t>(y), static_cast<uint16_t>(s)) >= 0;
+                }
+            }
+        } else {
+            for (int y = 0; y < rows && ok; ++y)
+                ok = TIFFWriteScanline(tiff, const_cast<char*>(rowOf(y).data()), static_cast<uint32_t>(y), 0) >= 0;
+        }
     }
     TIFFClose(tiff);
     return ok;
+}
+
+// An animated WebP of `frames`, each put at the canvas's top left corner in
+// place of what was there and shown for `durationMs`; the canvas is as large
+// as the largest of them. Each frame holds the picture chunks of the still
+// WebP that Qt writes of it.
+inline bool writeAnimatedWebp(const fs::path& path, const std::vector<QImage>& frames, int durationMs = 100)
+{
+    const auto u24 = [](uint32_t v) {
+        return std::string{static_cast<char>(v & 0xFFu), static_cast<char>((v >> 8) & 0xFFu), static_cast<char>((v >> 16) & 0xFFu)};
+    };
+    const auto u32 = [&](uint32_t v) { return u24(v) + static_cast<char>(v >> 24); };
+    const auto chunk = [&](const char* type, const std::string& data) {
+        return type + u32(static_cast<uint32_t>(data.size())) + data + (data.size() % 2 != 0 ? std::string(1, '\0') : std::string());
+    };
+    if (frames.empty())
+        return false;
+    int width = 0, height = 0;
+    bool alpha = false;
+    std::string body;
+    for (const QImage& frame : frames) {
+        QByteArray still;
+        QBuffer buffer(&still);
+        if (frame.isNull() || !buffer.open(QIODevice::WriteOnly) || !frame.save(&buffer, "webp"))
+            return false;
+        const std::string bytes = still.toStdString();
+        std::string pictures; // the still's ALPH, VP8 or VP8L chunks, as they stand
+        for (std::size_t at = 12; at + 8 <= bytes.size();) {
+            const std::size_t size = static_cast<unsigned char>(bytes[at + 4]) | static_cast<unsigned char>(bytes[at + 5]) << 8
+                                   | static_cast<unsigned char>(bytes[at + 6]) << 16 | static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + 7])) << 24;
+            const std::string type = bytes.substr(at, 4);
+            const std::size_t next = at + 8 + size + size % 2;
+            if (type == "ALPH" || type == "VP8 " || type == "VP8L")
+                pictures += bytes.substr(at, next - at);
+            at = next;
+        }
+        if (pictures.empty())
+            return false;
+        width = std::max(width, frame.width());
+        height = std::max(height, frame.height());
+        alpha = alpha || frame.hasAlphaChannel();
+        // Not blended with what is under it (flags 0x02).
+        body += chunk("ANMF", u24(0) + u24(0) + u24(static_cast<uint32_t>(frame.width() - 1))
+                                  + u24(static_cast<uint32_t>(frame.height() - 1)) + u24(static_cast<uint32_t>(durationMs)) + '\x02'
+                                  + pictures);
+    }
+    const std::string canvas = std::string(1, static_cast<char>(alpha ? 0x12 : 0x02)) + std::string(3, '\0')
+                             + u24(static_cast<uint32_t>(width - 1)) + u24(static_cast<uint32_t>(height - 1));
+    body = "WEBP" + chunk("VP8X", canvas) + chunk("ANIM", std::string(4, '\0') + std::string(2, '\0')) + body;
+    return writeBytes(path, "RIFF" + u32(static_cast<uint32_t>(body.size())) + body);
 }
 
 } // namespace picturefiles

@@ -1,6 +1,7 @@
 // Building a mesh from a picture through the window's open dialog, and the
-// reading behind it: what is not a picture file, what does not fit, and
-// reduced pixels that stay those of the whole picture scaled.
+// reading behind it in the picture reader: what is not a picture file, what
+// does not fit the budget or the time, a reader that fails, and reduced
+// pixels that stay those of the whole picture scaled.
 
 #include "algorithms/MeshSize.h"
 #include "app/GLViewport.h"
@@ -17,7 +18,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QMessageBox>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -32,11 +32,15 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -70,7 +74,8 @@ using picturefiles::writeJpegClaiming;
 using picturefiles::writePngByRows;
 using picturefiles::writeTiffByRows;
 
-const QString kNoRoom = QStringLiteral("There was not enough memory to hold the picture.");
+// What every reason of a picture that did not fit says.
+const QString kNeedsMore = QStringLiteral("needs more than the");
 
 // ---- the heap's peak, from the sanitizer's allocation hooks ---------------
 
@@ -114,11 +119,6 @@ public:
 private:
     long long base_;
 };
-
-#define SKIP_WITHOUT_PEAK_METER()                                                                                  \
-    if (!PeakMeter::available())                                                                                   \
-    GTEST_SKIP() << "the heap's peak is counted through the address sanitizer's allocation hooks: build with "    \
-                    "the test preset"
 
 // ---- pictures ---------------------------------------------------------------
 
@@ -251,13 +251,10 @@ std::function<const std::string&(int)> noiseRows(std::size_t bytes)
     };
 }
 
-// How one kind of picture file is made at a given size. A reader of some
-// kinds holds more while it decodes than the reduction does: reading them
-// cannot hold less than it did.
+// How one kind of picture file is made at a given size.
 struct PictureKind {
     const char* file;
     std::function<bool(const fs::path&, QSize)> write;
-    bool heldByReader = false;
 };
 
 PictureKind saved(const char* file, const char* format, QImage::Format pixels, bool alpha = false, int quality = -1)
@@ -273,18 +270,17 @@ PictureKind png(const char* file, char depth, char colourType, bool transparency
     return {file, [=](const fs::path& path, QSize size) { return writeNoisePng(path, size, depth, colourType, transparency); }};
 }
 
-PictureKind jpeg(const char* file, JpegLayout layout, bool heldByReader = false)
+PictureKind jpeg(const char* file, JpegLayout layout)
 {
     return {file,
             [=](const fs::path& path, QSize size) {
                 const int channels = layout.colour == JpegLayout::Grey ? 1 : layout.colour == JpegLayout::Cmyk ? 4 : 3;
                 return writeJpegByRows(path, size.width(), size.height(), layout,
                                        noiseRows(static_cast<std::size_t>(size.width()) * channels));
-            },
-            heldByReader};
+            }};
 }
 
-PictureKind tiff(const char* file, TiffLayout layout, bool heldByReader = false)
+PictureKind tiff(const char* file, TiffLayout layout)
 {
     return {file,
             [=](const fs::path& path, QSize size) {
@@ -301,8 +297,7 @@ PictureKind tiff(const char* file, TiffLayout layout, bool heldByReader = false)
                     }
                     return floats;
                 });
-            },
-            heldByReader};
+            }};
 }
 
 // Every decoded format and depth the readers give: low-depth grey and
@@ -343,10 +338,10 @@ std::vector<PictureKind> everyKind()
         jpeg("progressive-422.jpg", {J::Colour, 2, 1, J::Progressive}),
         jpeg("progressive-444.jpg", {J::Colour, 1, 1, J::Progressive}),
         jpeg("progressive-grey.jpg", {J::Grey, 1, 1, J::Progressive}),
-        jpeg("progressive-cmyk.jpg", {J::Cmyk, 1, 1, J::Progressive}, true),
+        jpeg("progressive-cmyk.jpg", {J::Cmyk, 1, 1, J::Progressive}),
         jpeg("scans-420.jpg", {J::Colour, 2, 2, J::ComponentByComponent}),
         jpeg("scans-444.jpg", {J::Colour, 1, 1, J::ComponentByComponent}),
-        jpeg("scans-cmyk.jpg", {J::Cmyk, 1, 1, J::ComponentByComponent}, true),
+        jpeg("scans-cmyk.jpg", {J::Cmyk, 1, 1, J::ComponentByComponent}),
         saved("rgb24.bmp", "bmp", QImage::Format_RGB888),
         saved("argb.bmp", "bmp", QImage::Format_ARGB32, true),
         saved("palette.bmp", "bmp", QImage::Format_Indexed8),
@@ -364,7 +359,7 @@ std::vector<PictureKind> everyKind()
         saved("mono.tiff", "tiff", QImage::Format_Mono),
         saved("palette.tiff", "tiff", QImage::Format_Indexed8),
         tiff("rgb8-one-strip-lzw.tiff", {3, 8, 0, 0, COMPRESSION_LZW}),
-        tiff("rgba8-one-strip-deflate.tiff", {4, 8, 0, 0, COMPRESSION_ADOBE_DEFLATE}, true),
+        tiff("rgba8-one-strip-deflate.tiff", {4, 8, 0, 0, COMPRESSION_ADOBE_DEFLATE}),
         tiff("rgb8-tiles-deflate.tiff", {3, 8, 0, 32, COMPRESSION_ADOBE_DEFLATE}),
         tiff("rgb16-one-strip-deflate.tiff", {3, 16, 0, 0, COMPRESSION_ADOBE_DEFLATE}),
         tiff("grey16-tiles-lzw.tiff", {1, 16, 0, 32, COMPRESSION_LZW}),
@@ -394,10 +389,10 @@ std::vector<PictureKind> everyKind()
     };
 }
 
-// The most the window may hold for a picture, as it weighs the file's header.
-std::uint64_t estimateOf(const QString& path)
+// The reading with its budget and time lowered for a test.
+pictureimport::ReadingLimits lowered(std::uint64_t megabytes, std::chrono::milliseconds time = pictureimport::kReadingTime)
 {
-    return pictureimport::estimatedBytes(path).value_or(0);
+    return {megabytes * 1'000'000, time, {}};
 }
 
 class PictureImportTest : public dialogtest::DialogWindowTest {
@@ -768,7 +763,7 @@ TEST_F(PictureImportTest, PictureClaimingMoreThanTheBudgetIsRefusedFromItsHeader
     };
     const Case cases[] = {
         {"bomb.png", 100000, 8, 2, "100000 × 100000"},
-        {"deep.png", 20000, 16, 6, "20000 × 20000"},
+        {"deep.png", 23000, 16, 6, "23000 × 23000"},
     };
     showSomeMesh();
     const Mesh before = viewport->mesh;
@@ -810,50 +805,6 @@ TEST_F(PictureImportTest, ReducedPictureIsTheWholePictureScaledInEveryFormat)
             EXPECT_TRUE(sameBytes(picture.image, expected));
             fs::remove(dir / file);
         }
-    }
-}
-
-// What reading a picture really holds at its peak, counted allocation by
-// allocation, stays within what its header was weighed at, and below what
-// the whole picture made RGB888 and scaled held. The estimate is close too:
-// at this size the fixed part of it is still felt, and the ratio only falls
-// for larger pictures.
-TEST_F(PictureImportTest, ReadingHoldsNoMoreThanItsEstimate)
-{
-    SKIP_WITHOUT_PEAK_METER();
-    const QSize size(2400, 1800);
-    for (const PictureKind& kind : everyKind()) {
-        SCOPED_TRACE(kind.file);
-        ASSERT_TRUE(kind.write(dir / kind.file, size));
-        const QString path = pathOf(kind.file);
-        const std::uint64_t estimate = estimateOf(path);
-        std::uint64_t peak = 0;
-        QImage image;
-        {
-            const PeakMeter meter;
-            image = pictureimport::reducedPicture(path).image;
-            peak = meter.peak();
-        }
-        std::uint64_t literalPeak = 0;
-        QImage expected;
-        {
-            const PeakMeter meter;
-            expected = scaledWholeUnlimited(path);
-            literalPeak = meter.peak();
-        }
-        ASSERT_FALSE(image.isNull());
-        EXPECT_TRUE(sameBytes(image, expected));
-        EXPECT_LE(peak, estimate) << "literal peak " << literalPeak;
-        // Icons are small enough to be painted smaller, as before, and their
-        // estimate is mostly its fixed part.
-        if (std::string(kind.file) != "argb.ico") {
-            EXPECT_LE(static_cast<double>(estimate), 1.5 * static_cast<double>(peak));
-            if (kind.heldByReader)
-                EXPECT_LE(peak, literalPeak);
-            else
-                EXPECT_LT(peak, literalPeak);
-        }
-        fs::remove(dir / kind.file);
     }
 }
 
@@ -954,11 +905,10 @@ TEST_F(PictureImportTest, WhatIsNotARegularFileWarnsAtOnce)
     EXPECT_EQ(viewport->mesh.name, "Mesh from link.png");
 }
 
-// Under a megabyte of 1-bit grey that claims 23000 × 23000 pixels: weighed honestly
-// from the header, they fit the budget, and reading them keeps within the
-// estimate, and the whole import within the budget. The picture is a checker
-// of 10 × 10 squares; it reduces to 199 × 199 pixels, as the scale in floats
-// truncates.
+// Under a megabyte of 1-bit grey that claims 23000 × 23000 pixels, which
+// take 2.1 GB as RGB32: they import within the budget, the window holding
+// little of them. The picture is a checker of 10 × 10 squares; it reduces to
+// 199 × 199 pixels, as the scale in floats truncates.
 TEST_F(PictureImportTest, HugeOneBitPictureKeepsWithinTheBudget)
 {
     const int side = 23000, cell = 2300;
@@ -973,14 +923,7 @@ TEST_F(PictureImportTest, HugeOneBitPictureKeepsWithinTheBudget)
     ASSERT_TRUE(writePngByRows(
         dir / "huge.png", side, side, [&](int y) -> const std::string& { return rows[(y / cell) % 2]; }, 1, 0));
     EXPECT_LT(fs::file_size(dir / "huge.png"), 1u << 20);
-    const std::uint64_t estimate = estimateOf(pathOf("huge.png"));
 
-    const bool metered = PeakMeter::available();
-    if (metered && estimate <= meshsize::kBudgetBytes) {
-        const PeakMeter meter;
-        EXPECT_FALSE(pictureimport::reducedPicture(pathOf("huge.png")).image.isNull());
-        EXPECT_LE(meter.peak(), estimate);
-    }
     std::uint64_t peak = 0;
     MessageSeen message;
     {
@@ -988,13 +931,8 @@ TEST_F(PictureImportTest, HugeOneBitPictureKeepsWithinTheBudget)
         message = importPicture(pathOf("huge.png"));
         peak = meter.peak();
     }
-    if (metered) {
-        EXPECT_LE(peak, meshsize::kBudgetBytes);
-    }
-    if (estimate > meshsize::kBudgetBytes) {
-        ASSERT_TRUE(message.shown);
-        EXPECT_TRUE(message.informativeText.contains(QStringLiteral("23000 × 23000"))) << message.informativeText.toStdString();
-        return;
+    if (PeakMeter::available()) {
+        EXPECT_LT(peak, 64u << 20) << "the window held the picture";
     }
     ASSERT_FALSE(message.shown) << message.informativeText.toStdString();
     const Mesh& mesh = viewport->mesh;
@@ -1023,83 +961,52 @@ TEST_F(PictureImportTest, HugeOneBitPictureKeepsWithinTheBudget)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Ovolan • Parametric Modeler - Vertices: 39601, Triangles: 78408"));
 }
 
-// Run in a process of its own whose allocator refuses anything over 32 MB
-// (see below): a picture whose decoded or 32-bit form finds no memory is
-// refused with that reason, not an empty one.
-class UnderACap : public ::testing::Test {
-    void TestBody() override
-    {
-        const fs::path dir = std::getenv("OVOLAN_PICTURE_UNDER_CAP");
-        for (const char* file : {"grey1.png", "grey8.png"}) {
-            SCOPED_TRACE(file);
-            const pictureimport::Picture picture = pictureimport::reducedPicture(QString::fromStdString((dir / file).string()));
-            EXPECT_TRUE(picture.image.isNull());
-            EXPECT_EQ(picture.reason, kNoRoom);
-        }
-    }
-};
-
-const bool underACapRegistered = [] {
-    if (std::getenv("OVOLAN_PICTURE_UNDER_CAP") == nullptr)
-        return false;
-    ::testing::RegisterTest("PictureImportUnderACap", "RefusedMemoryIsTheReason", nullptr, nullptr, __FILE__, __LINE__,
-                            []() -> ::testing::Test* { return new UnderACap; });
-    return true;
-}();
-
+// Pictures that do not fit a lowered budget, 8-bit grey whose decoded pixels
+// take 144 MB and 1-bit grey whose 32-bit form takes 256 MB, are turned
+// down with that reason, their reader held to the budget; with the whole
+// budget they import.
 TEST_F(PictureImportTest, RefusedMemoryIsTheReason)
 {
-    SKIP_WITHOUT_PEAK_METER();
-    // 1-bit grey whose pixels fit in 2 MB but whose 32-bit form takes 64 MB,
-    // and 8-bit grey whose decoded pixels take 49 MB.
-    ASSERT_TRUE(writeNoisePng(dir / "grey1.png", QSize(4000, 4000), 1, 0, false));
-    ASSERT_TRUE(writeNoisePng(dir / "grey8.png", QSize(7000, 7000), 8, 0, false));
-    for (const char* file : {"grey1.png", "grey8.png"}) {
+    const std::string grey8(12000, '\x5a');
+    const std::string grey1(1000, '\x5a');
+    ASSERT_TRUE(writePngByRows(dir / "grey8.png", 12000, 12000, [&](int) -> const std::string& { return grey8; }, 8, 0));
+    ASSERT_TRUE(writePngByRows(dir / "grey1.png", 8000, 8000, [&](int) -> const std::string& { return grey1; }, 1, 0));
+    for (const char* file : {"grey8.png", "grey1.png"}) {
         SCOPED_TRACE(file);
-        EXPECT_FALSE(pictureimport::reducedPicture(pathOf(file)).image.isNull()) << "imports without the cap";
-    }
+        const pictureimport::Picture whole = pictureimport::reducedPicture(pathOf(file));
+        EXPECT_FALSE(whole.image.isNull()) << whole.reason.toStdString();
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("OVOLAN_PICTURE_UNDER_CAP"), QString::fromStdString(dir.string()));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"),
-                       QStringLiteral("detect_leaks=0:allocator_may_return_null=1:max_allocation_size_mb=32"));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PictureImportUnderACap.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test."))) << output.toStdString();
+        const pictureimport::Picture held = pictureimport::reducedPicture(pathOf(file), lowered(200));
+        EXPECT_TRUE(held.image.isNull());
+        const QString side = QString::fromLatin1(file == std::string("grey8.png") ? "12000" : "8000");
+        EXPECT_EQ(held.reason, QStringLiteral("The picture is %1 × %1 pixels: reading it needs more than the 0.2 GB "
+                                              "this window can hold safely.")
+                                   .arg(side));
+        EXPECT_GT(held.readerPeakBytes, 0u);
+        EXPECT_LE(held.readerPeakBytes, 200'000'000u);
+    }
 }
 
-
-// ---- what reading holds, weighed from the header ----------------------------
+// ---- held by the system ----------------------------------------------------
 
 // A few hundred bytes of JPEG whose frame claims a large picture, decoded
-// through libjpeg's coefficients for the whole of it, are weighed with those
-// coefficients and turned down at once when they do not fit; the same
-// header of a size that fits is weighed within the budget, as the real
-// photograph of that size would be.
-TEST_F(PictureImportTest, MultiScanJpegIsWeighedWithItsCoefficients)
+// through libjpeg's coefficients for the whole of it: their pixels alone
+// would fit, the coefficients beside them do not, and they are turned down
+// with their size the moment the reader asks for them.
+TEST_F(PictureImportTest, MultiScanJpegClaimingMoreThanTheBudgetIsTurnedDown)
 {
     using J = JpegLayout;
     struct Case {
         const char* file;
         int side;
         JpegLayout layout;
-        double bytesAPixel; // the decoded picture and the coefficients
-        bool fits;
     };
     const Case cases[] = {
-        {"progressive-30000.jpg", 30000, {J::Colour, 1, 1, J::Progressive}, 10, false},
-        {"scans-30000.jpg", 30000, {J::Colour, 1, 1, J::ComponentByComponent}, 10, false},
-        {"progressive-420-28000.jpg", 28000, {J::Colour, 2, 2, J::Progressive}, 7, false},
-        {"progressive-25000.jpg", 25000, {J::Colour, 1, 1, J::Progressive}, 10, false},
-        {"progressive-cmyk-20000.jpg", 20000, {J::Cmyk, 1, 1, J::Progressive}, 12, false},
-        {"progressive-16000.jpg", 16000, {J::Colour, 1, 1, J::Progressive}, 10, true},
-        {"progressive-420-20000.jpg", 20000, {J::Colour, 2, 2, J::Progressive}, 7, true},
-        {"baseline-30000.jpg", 30000, {J::Colour, 1, 1, J::Interleaved}, 4, true},
+        {"progressive-30000.jpg", 30000, {J::Colour, 1, 1, J::Progressive}},
+        {"scans-30000.jpg", 30000, {J::Colour, 1, 1, J::ComponentByComponent}},
+        {"progressive-420-28000.jpg", 28000, {J::Colour, 2, 2, J::Progressive}},
+        {"progressive-25000.jpg", 25000, {J::Colour, 1, 1, J::Progressive}},
+        {"progressive-cmyk-20000.jpg", 20000, {J::Cmyk, 1, 1, J::Progressive}},
     };
     showSomeMesh();
     const Mesh before = viewport->mesh;
@@ -1107,13 +1014,6 @@ TEST_F(PictureImportTest, MultiScanJpegIsWeighedWithItsCoefficients)
         SCOPED_TRACE(c.file);
         ASSERT_TRUE(writeJpegClaiming(dir / c.file, c.side, c.side, c.layout));
         EXPECT_LT(fs::file_size(dir / c.file), 1024u);
-        const std::uint64_t estimate = estimateOf(pathOf(c.file));
-        const double pixels = static_cast<double>(c.side) * c.side;
-        EXPECT_GE(static_cast<double>(estimate), c.bytesAPixel * pixels);
-        EXPECT_LE(static_cast<double>(estimate), 1.05 * c.bytesAPixel * pixels);
-        EXPECT_EQ(estimate <= meshsize::kBudgetBytes, c.fits);
-        if (c.fits)
-            continue;
         std::uint64_t peak = 0;
         MessageSeen message;
         {
@@ -1123,119 +1023,336 @@ TEST_F(PictureImportTest, MultiScanJpegIsWeighedWithItsCoefficients)
         }
         ASSERT_TRUE(message.shown);
         EXPECT_EQ(message.title, QStringLiteral("Error"));
-        const QString side = QString::number(c.side);
-        EXPECT_TRUE(message.informativeText.startsWith(QStringLiteral("The picture is %1 × %1 pixels").arg(side)))
-            << message.informativeText.toStdString();
+        EXPECT_EQ(message.informativeText,
+                  QStringLiteral("The picture is %1 × %1 pixels: reading it needs more than the 4 GB this window can "
+                                 "hold safely.")
+                      .arg(c.side));
         if (PeakMeter::available()) {
-            EXPECT_LT(peak, 64u << 20) << "turned down before it was decoded";
+            EXPECT_LT(peak, 64u << 20) << "the window held the picture";
         }
-        EXPECT_EQ(viewport->mesh.vertices.size(), before.vertices.size());
+            EXPECT_EQ(viewport->mesh.vertices.size(), before.vertices.size());
         EXPECT_EQ(viewport->mesh.name, before.name);
     }
 }
 
-// A lossy WebP of a few hundred bytes whose frame claims w × h pixels.
-bool writeWebpClaiming(const fs::path& path, int w, int h)
+// Pictures whose readers hold, or take, far more than the pictures, in ways
+// no header tells: a progressive JPEG with a million fill bytes before its
+// frame, one with 30000 empty scans, TIFFs in one PixarLog or LZMA strip, an
+// animation, a header that claims more than the budget. Each is turned down
+// with the reason that held, or imports, the same pixels as the whole
+// picture scaled; no reader held more than its budget.
+TEST_F(PictureImportTest, WhatReadersHoldIsHeldToTheBudgetAndTheTime)
 {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!patterned(16, 16).save(&buffer, "webp"))
-            return false;
-    }
-    const qsizetype vp8 = bytes.indexOf("VP8 ");
-    if (vp8 < 0)
-        return false;
-    // The frame's sides follow its tag and start code, 14 bits each.
-    const qsizetype sides = vp8 + 8 + 6;
-    bytes[sides] = static_cast<char>(w & 0xFF);
-    bytes[sides + 1] = static_cast<char>((w >> 8) & 0x3F);
-    bytes[sides + 2] = static_cast<char>(h & 0xFF);
-    bytes[sides + 3] = static_cast<char>((h >> 8) & 0x3F);
-    if (const qsizetype canvas = bytes.indexOf("VP8X"); canvas >= 0) {
-        for (int i = 0; i < 3; ++i) {
-            bytes[canvas + 12 + i] = static_cast<char>(((w - 1) >> (8 * i)) & 0xFF);
-            bytes[canvas + 15 + i] = static_cast<char>(((h - 1) >> (8 * i)) & 0xFF);
-        }
-    }
-    std::ofstream file(path, std::ios::binary);
-    file.write(bytes.constData(), bytes.size());
-    return static_cast<bool>(file);
-}
-
-// Pictures that once imported, or would have, and were turned down after
-// all: TIFF counted three times over, GIF and WebP as though their pixels
-// were of the widest kind, PNG with alpha twice over. Their headers (with a
-// few rows behind them) are weighed at what reading them holds, within the
-// budget.
-TEST_F(PictureImportTest, PicturesOnceTurnedDownAreWeighedWithinTheBudget)
-{
+    using J = JpegLayout;
+    enum Outcome { Imports, NeedsMore, TooLong, Oversized };
     struct Case {
         const char* file;
-        int side;
-        double bytesAPixel; // what reading them holds, at least
-        std::function<bool(const fs::path&, int)> write;
+        std::function<bool(const fs::path&)> write;
+        std::uint64_t megabytes;
+        Outcome outcome;
+        std::chrono::milliseconds time = pictureimport::kReadingTime;
     };
-    const auto tiffClaiming = [](TiffLayout layout) {
-        return [layout](const fs::path& path, int side) {
-            const auto bytes = static_cast<std::size_t>(side) * layout.samples * layout.bits / 8;
-            return writeTiffByRows(path, side, side, layout, noiseRows(bytes), 64);
+    const auto filled = [](const fs::path& path) {
+        return writeJpegByRows(path, 6000, 6000, {J::Colour, 1, 1, J::Progressive}, noiseRows(6000 * 3)) &&
+               picturefiles::insertFillBeforeFrame(path, 1'000'000);
+    };
+    const auto scans = [](const fs::path& path) {
+        return writeJpegByRows(path, 3000, 3000, {J::Grey, 1, 1, J::Progressive}, noiseRows(3000)) &&
+               picturefiles::appendEmptyScans(path, 30'000);
+    };
+    // Rows of a gradient, which the slower codecs compress quickly.
+    const auto oneStrip = [](int side, int compression) {
+        return [=](const fs::path& path) {
+            std::string row(static_cast<std::size_t>(side) * 3, '\0');
+            for (std::size_t i = 0; i < row.size(); ++i)
+                row[i] = static_cast<char>(i * 255 / row.size());
+            return writeTiffByRows(path, side, side, {3, 8, 0, 0, compression}, [&](int) -> const std::string& { return row; });
         };
     };
-    const auto pngClaiming = [](char colourType) {
-        return [colourType](const fs::path& path, int side) {
-            const std::string row(static_cast<std::size_t>(side) * (colourType == 6 ? 4 : 2), '\x7f');
-            return writePngByRows(path, side, side, [&](int) -> const std::string& { return row; }, 8, colourType, 16);
-        };
+    const auto animated = [](const fs::path& path) {
+        QImage frame(6000, 6000, QImage::Format_RGB32);
+        frame.fill(qRgb(40, 120, 200));
+        QImage second = frame.copy();
+        second.fill(qRgb(200, 60, 10));
+        return picturefiles::writeAnimatedWebp(path, {frame, second});
+    };
+    const auto claiming = [](const fs::path& path) {
+        const std::string row(10000 * 6, '\x40');
+        return writePngByRows(path, 10000, 10000, [&](int) -> const std::string& { return row; }, 16, 2, 16);
     };
     const Case cases[] = {
-        {"rgb8-18500.tiff", 18500, 4, tiffClaiming({3, 8, 64, 0, COMPRESSION_LZW})},
-        {"rgb16-13000.tiff", 13000, 12, tiffClaiming({3, 16, 64, 0, COMPRESSION_LZW})},
-        {"float-10000.tiff", 10000, 20, tiffClaiming({3, 32, 64, 0, COMPRESSION_LZW, true})},
-        {"palette-15000.gif", 15000, 4,
-         [](const fs::path& path, int side) { return writeGif(path, side, side, {false, 0, 1000}); }},
-        {"rgb-15000.webp", 15000, 4, [](const fs::path& path, int side) { return writeWebpClaiming(path, side, side); }},
-        {"rgba8-22300.png", 22300, 4, pngClaiming(6)},
-        {"grey-alpha8-22300.png", 22300, 4, pngClaiming(4)},
+        {"filled.jpg", filled, 300, NeedsMore},
+        {"filled.jpg", filled, meshsize::kBudgetBytes / 1'000'000, Imports},
+        {"scans.jpg", scans, 300, TooLong, std::chrono::milliseconds(2000)},
+        {"pixarlog.tiff", oneStrip(6000, COMPRESSION_PIXARLOG), 300, NeedsMore},
+        {"pixarlog.tiff", oneStrip(6000, COMPRESSION_PIXARLOG), 1000, Imports},
+        {"lzma.tiff", oneStrip(4000, COMPRESSION_LZMA), 400, Imports},
+        {"animated.webp", animated, meshsize::kBudgetBytes / 1'000'000, Imports},
+        {"claiming.png", claiming, 300, Oversized},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        ASSERT_TRUE(c.write(dir / c.file, c.side));
-        QImageReader reader(pathOf(c.file));
-        ASSERT_EQ(reader.size(), QSize(c.side, c.side));
-        const std::uint64_t estimate = estimateOf(pathOf(c.file));
-        const double pixels = static_cast<double>(c.side) * c.side;
-        EXPECT_GE(static_cast<double>(estimate), c.bytesAPixel * pixels);
-        EXPECT_LE(estimate, meshsize::kBudgetBytes);
-        fs::remove(dir / c.file);
+        SCOPED_TRACE(std::string(c.file) + " in " + std::to_string(c.megabytes) + " MB");
+        if (!fs::exists(dir / c.file)) {
+            ASSERT_TRUE(c.write(dir / c.file));
+        }
+        const QString path = pathOf(c.file);
+        const pictureimport::Picture picture = pictureimport::reducedPicture(path, lowered(c.megabytes, c.time));
+
+        const QString budget = QString::number(static_cast<double>(c.megabytes) / 1000.0, 'g', 3);
+        const QSize size = QImageReader(path).size();
+        switch (c.outcome) {
+        case Imports:
+            ASSERT_FALSE(picture.image.isNull()) << picture.reason.toStdString();
+            EXPECT_TRUE(sameBytes(picture.image, scaledWholeUnlimited(path)));
+            break;
+        case NeedsMore:
+            EXPECT_EQ(picture.reason, QStringLiteral("The picture is %1 × %2 pixels: reading it needs more than the %3 GB "
+                                                     "this window can hold safely.")
+                                          .arg(size.width())
+                                          .arg(size.height())
+                                          .arg(budget));
+            break;
+        case TooLong:
+            EXPECT_EQ(picture.reason, QStringLiteral("Reading the picture took longer than the 2 s it may take, and was "
+                                                     "stopped."));
+            break;
+        case Oversized:
+            EXPECT_EQ(picture.reason, QStringLiteral("The picture is 10000 × 10000 pixels: its pixels alone would take "
+                                                     "about 0.8 GB, more than the 0.3 GB this window can hold safely."));
+            break;
+        }
+        EXPECT_LE(picture.readerPeakBytes, c.megabytes * 1'000'000);
+        if (c.outcome != TooLong) {
+            EXPECT_GT(picture.readerPeakBytes, 0u) << "the reader says what it held";
+        }
+    }
+}
+
+// Pixels a reader leaves unset, of a BMP cut short and of a 16-bit TIFF in
+// planes, which Qt's TIFF reader does not take apart, start black in a
+// reader of its own: the same mesh on every run, whatever the memory held
+// before. The allocator's leftovers are made to differ between the runs.
+TEST_F(PictureImportTest, PixelsTheReaderLeavesUnsetAreBlack)
+{
+    const int w = 1000, h = 700;
+    QImage picture = patterned(w, h);
+    std::string row;
+    const auto bgrRow = [&](int y) -> const std::string& {
+        row.resize(static_cast<std::size_t>(w) * 3);
+        for (int x = 0; x < w; ++x) {
+            const uchar* rgb = picture.constScanLine(y) + 3 * x;
+            row[3 * static_cast<std::size_t>(x)] = static_cast<char>(rgb[2]);
+            row[3 * static_cast<std::size_t>(x) + 1] = static_cast<char>(rgb[1]);
+            row[3 * static_cast<std::size_t>(x) + 2] = static_cast<char>(rgb[0]);
+        }
+        return row;
+    };
+    // Kept: the bottom 350 rows, which the file stores first, and a part of the next.
+    ASSERT_TRUE(writeBmpByRows(dir / "whole.bmp", w, h, bgrRow));
+    const std::size_t rowBytes = (3 * w + 3) & ~3;
+    ASSERT_TRUE(picturefiles::writeBytes(dir / "cut.bmp", picturefiles::fileBytes(dir / "whole.bmp").substr(0, 54 + 350 * rowBytes + 1234)));
+    QImage expected = QImage(pathOf("whole.bmp")).convertToFormat(QImage::Format_RGB888);
+    for (int y = 0; y < h - 350; ++y)
+        std::memset(expected.scanLine(y), 0, static_cast<std::size_t>(w) * 3);
+
+    const auto rgb16 = [&](int y) -> const std::string& {
+        row.clear();
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 3; ++c)
+                row.append(2, static_cast<char>(picture.constScanLine(y)[3 * x + c]));
+        }
+        return row;
+    };
+    TiffLayout planes{3, 16, 64, 0, COMPRESSION_NONE};
+    planes.planar = true;
+    ASSERT_TRUE(writeTiffByRows(dir / "planes.tiff", w, h, planes, rgb16));
+
+    for (const char* file : {"cut.bmp", "planes.tiff"}) {
+        SCOPED_TRACE(file);
+        std::vector<QImage> runs;
+        for (const char* perturb : {"170", "85"}) {
+            qputenv("MALLOC_PERTURB_", perturb);
+            runs.push_back(pictureimport::reducedPicture(pathOf(file)).image);
+            qunsetenv("MALLOC_PERTURB_");
+            ASSERT_FALSE(runs.back().isNull());
+        }
+        EXPECT_TRUE(sameBytes(runs[0], runs[1]));
+        if (file == std::string("cut.bmp")) {
+            EXPECT_TRUE(sameBytes(runs[0], scaledWhole(expected)));
+        }
+    }
+}
+
+// A script in the place of the reader, made executable.
+fs::path readerScript(const fs::path& path, const std::string& body)
+{
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+// A reader that crashes, fails, says what is no picture, says too much or
+// takes its time, or is not there at all: each is said to have done so, and
+// the window goes on.
+TEST_F(PictureImportTest, ReaderThatFailsIsSaidToHave)
+{
+    ASSERT_TRUE(patterned(30, 20).save(pathOf("photo.png"), "png"));
+    std::ofstream(dir / "not-a-program") << "#!/bin/sh\n";
+    struct Case {
+        const char* name;
+        std::string body;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"crashes", "kill -SEGV $$", QStringLiteral("The picture's reader failed: Segmentation fault.")},
+        {"aborts", "kill -ABRT $$", QStringLiteral("The picture's reader failed: Aborted.")},
+        {"fails", "exit 3", QStringLiteral("The picture's reader failed with exit status 3.")},
+        {"babbles", "printf 'Zzz'", QStringLiteral("The picture's reader gave no picture.")},
+        {"cuts-short", "printf 'P'", QStringLiteral("The picture's reader gave no picture.")},
+        {"says-too-much", "yes", QStringLiteral("The picture's reader gave no picture.")},
+        {"sleeps", "sleep 30", QStringLiteral("Reading the picture took longer than the 1 s it may take, and was stopped.")},
+        {"not-a-program", {}, QStringLiteral("The picture's reader could not be started: Permission denied.")},
+        {"missing", {}, QStringLiteral("The picture's reader could not be started: No such file or directory.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path program = c.body.empty() ? dir / c.name : readerScript(dir / c.name, c.body);
+        pictureimport::ReadingLimits limits = lowered(300, std::chrono::milliseconds(1000));
+        limits.reader = QString::fromStdString(program.string());
+        const pictureimport::Picture picture = pictureimport::reducedPicture(pathOf("photo.png"), limits);
+        EXPECT_TRUE(picture.image.isNull());
+        EXPECT_EQ(picture.reason, c.reason);
+    }
+    const MessageSeen message = importPicture(pathOf("photo.png"));
+    EXPECT_FALSE(message.shown) << message.informativeText.toStdString();
+    EXPECT_EQ(viewport->mesh.name, "Mesh from photo.png");
+}
+
+// The reader of this process, once it runs the reader's program; -1 while
+// there is none.
+pid_t runningReader()
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: the name is cut to 15 characters.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos || line.find("(ovolan-picture-") == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid())
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return -1;
+}
+
+// The reader killed in the middle of a picture that takes long: the window
+// says so, keeps its mesh, and imports the next picture.
+TEST_F(PictureImportTest, ReaderKilledWhileReadingLeavesTheWindowGoingOn)
+{
+    ASSERT_TRUE(writeJpegByRows(dir / "slow.jpg", 3000, 3000, {JpegLayout::Grey, 1, 1, JpegLayout::Progressive}, noiseRows(3000)));
+    ASSERT_TRUE(picturefiles::appendEmptyScans(dir / "slow.jpg", 30'000));
+    showSomeMesh();
+    const Mesh before = viewport->mesh;
+    std::atomic<bool> done{false};
+    std::atomic<bool> killed{false};
+    std::thread killer([&] {
+        while (!done) {
+            if (const pid_t reader = runningReader(); reader > 0) {
+                killed = ::kill(reader, SIGSEGV) == 0;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    const MessageSeen message = importPicture(pathOf("slow.jpg"));
+    done = true;
+    killer.join();
+    ASSERT_TRUE(killed);
+    ASSERT_TRUE(message.shown);
+    EXPECT_EQ(message.text, QStringLiteral("Failed to load image: ") + pathOf("slow.jpg"));
+    EXPECT_EQ(message.informativeText, QStringLiteral("The picture's reader failed: Segmentation fault."));
+    EXPECT_EQ(viewport->mesh.name, before.name);
+    EXPECT_EQ(viewport->mesh.vertices.size(), before.vertices.size());
+
+    ASSERT_TRUE(patterned(300, 150).save(pathOf("next.png"), "png"));
+    const MessageSeen next = importPicture(pathOf("next.png"));
+    EXPECT_FALSE(next.shown) << next.informativeText.toStdString();
+    EXPECT_EQ(differingColours(viewport->mesh, scaledWhole(pathOf("next.png"))), 0);
+}
+
+// A 16000² progressive photograph, which its reader decodes through 1.5 GB of
+// coefficients beside its 1 GB of pixels, imports while the window itself
+// holds little more than the mesh.
+TEST_F(PictureImportTest, WindowHoldsLittleOfALargePicture)
+{
+    const int side = 16000;
+    std::string row(static_cast<std::size_t>(side) * 3, '\0');
+    for (std::size_t i = 0; i < row.size(); ++i)
+        row[i] = static_cast<char>((i / 3 * 255 / side + 40 * (i % 3)) & 255);
+    ASSERT_TRUE(writeJpegByRows(dir / "photo.jpg", side, side, {JpegLayout::Colour, 1, 1, JpegLayout::Progressive},
+                                [&](int) -> const std::string& { return row; }));
+    std::uint64_t peak = 0;
+    MessageSeen message;
+    {
+        const PeakMeter meter;
+        message = importPicture(pathOf("photo.jpg"));
+        peak = meter.peak();
+    }
+    EXPECT_FALSE(message.shown) << message.informativeText.toStdString();
+    EXPECT_EQ(viewport->mesh.vertices.size(), 200u * 200u);
+    EXPECT_EQ(viewport->mesh.name, "Mesh from photo.jpg");
+    if (PeakMeter::available()) {
+        EXPECT_LT(peak, 1'000'000'000u);
     }
 }
 
 // A file cut short anywhere is read as far as it goes or refused for what it
-// is; it is never said to have found no memory.
+// is; it is never said to need more memory than there is. Each cut has a
+// reader of its own: every length through the magic numbers and the first
+// fields of the header, and lengths spread over the rest, four at a time.
 TEST_F(PictureImportTest, TruncatedPicturesAreNotSaidToLackMemory)
 {
+    std::vector<fs::path> cuts;
     for (const PictureKind& kind : everyKind()) {
-        SCOPED_TRACE(kind.file);
-        ASSERT_TRUE(kind.write(dir / kind.file, QSize(40, 30)));
-        std::string whole;
-        {
-            std::ifstream in(dir / kind.file, std::ios::binary);
-            whole.assign(std::istreambuf_iterator<char>(in), {});
+        ASSERT_TRUE(kind.write(dir / kind.file, QSize(40, 30))) << kind.file;
+        const std::string whole = picturefiles::fileBytes(dir / kind.file);
+        std::set<std::size_t> lengths;
+        for (std::size_t length = 1; length <= 16 && length < whole.size(); ++length)
+            lengths.insert(length);
+        for (std::size_t part = 1; whole.size() > 16 && part < 16; ++part)
+            lengths.insert(16 + (whole.size() - 16) * part / 16);
+        for (const std::size_t length : lengths) {
+            cuts.push_back(dir / ("cut-" + std::to_string(length) + "-" + kind.file));
+            ASSERT_TRUE(picturefiles::writeBytes(cuts.back(), whole.substr(0, length)));
         }
-        const fs::path cut = dir / (std::string("cut-") + kind.file);
-        for (std::size_t length = 1; length < whole.size(); length += length < 64 ? 1 : 37) {
-            {
-                std::ofstream out(cut, std::ios::binary | std::ios::trunc);
-                out.write(whole.data(), static_cast<std::streamsize>(length));
-            }
-            const pictureimport::Picture picture = pictureimport::reducedPicture(QString::fromStdString(cut.string()));
-            ASSERT_NE(picture.reason, kNoRoom) << length << " bytes";
-        }
-        fs::remove(cut);
-        fs::remove(dir / kind.file);
     }
+    std::atomic<std::size_t> next{0};
+    std::mutex heard;
+    std::vector<std::string> needingMore;
+    const auto readCuts = [&] {
+        for (std::size_t i = next++; i < cuts.size(); i = next++) {
+            const pictureimport::Picture picture = pictureimport::reducedPicture(QString::fromStdString(cuts[i].string()));
+            if (picture.reason.contains(kNeedsMore)) {
+                const std::lock_guard lock(heard);
+                needingMore.push_back(cuts[i].filename().string() + ": " + picture.reason.toStdString());
+            }
+        }
+    };
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back(readCuts);
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_GT(cuts.size(), everyKind().size() * 20);
+    EXPECT_TRUE(needingMore.empty()) << ::testing::PrintToString(needingMore);
 }
 
 // The header of a 1-bit BMP of w × h pixels, with one row of pixels behind it.
@@ -1322,23 +1439,20 @@ TEST_F(PictureImportTest, FigurePastTheBudgetReadsAsMoreThanIt)
     for (const Case& c : cases)
         EXPECT_EQ(meshbudget::gigabytes(c.bytes), QString::fromUtf8(c.shown)) << c.bytes;
 
-    // 8-bit grey just past the budget.
-    const int side = 28284;
-    const std::string row(static_cast<std::size_t>(side), '\x7f');
-    ASSERT_TRUE(writePngByRows(dir / "just-past.png", side, side, [&](int) -> const std::string& { return row; }, 8, 0, 16));
-    const std::uint64_t estimate = estimateOf(pathOf("just-past.png"));
-    ASSERT_GT(estimate, meshsize::kBudgetBytes);
-    ASSERT_LT(estimate, meshsize::kBudgetBytes + 50'000'000);
+    // 16-bit RGBA whose pixels alone are just past the budget.
+    const int side = 22361;
+    const std::string row(static_cast<std::size_t>(side) * 8, '\x7f');
+    ASSERT_TRUE(writePngByRows(dir / "just-past.png", side, side, [&](int) -> const std::string& { return row; }, 16, 6, 16));
     const MessageSeen message = importPicture(pathOf("just-past.png"));
     ASSERT_TRUE(message.shown);
-    EXPECT_TRUE(message.informativeText.contains(QStringLiteral("about 4.01 GB, more than the 4 GB")))
-        << message.informativeText.toStdString();
+    EXPECT_EQ(message.informativeText, QStringLiteral("The picture is 22361 × 22361 pixels: its pixels alone would take "
+                                                      "about 4.01 GB, more than the 4 GB this window can hold safely."));
 }
 
 // An icon's directory says 256 × 256 at most, but an entry may hold a PNG of
-// any size, which the reader decodes as it is. It is held to what the
-// directory told: refused, not decoded to gigabytes.
-TEST_F(PictureImportTest, IconHoldingALargerPictureIsHeldToItsDirectory)
+// any size, which the reader decodes as it is. The reader is held to the
+// budget all the same: refused, not decoded to gigabytes.
+TEST_F(PictureImportTest, IconHoldingALargerPictureIsHeldToTheBudget)
 {
     const int side = 30000;
     const std::string row(static_cast<std::size_t>(side) * 4, '\x7f');
@@ -1358,17 +1472,11 @@ TEST_F(PictureImportTest, IconHoldingALargerPictureIsHeldToItsDirectory)
     std::ofstream(dir / "large.ico", std::ios::binary) << icon;
     ASSERT_EQ(QImageReader(pathOf("large.ico")).size(), QSize(256, 256));
 
-    std::uint64_t peak = 0;
-    MessageSeen message;
-    {
-        const PeakMeter meter;
-        message = importPicture(pathOf("large.ico"));
-        peak = meter.peak();
-    }
-    EXPECT_TRUE(message.shown);
-    if (PeakMeter::available()) {
-        EXPECT_LT(peak, 256u << 20);
-    }
+    const pictureimport::Picture picture = pictureimport::reducedPicture(pathOf("large.ico"), lowered(256));
+    EXPECT_TRUE(picture.image.isNull());
+    EXPECT_EQ(picture.reason, QStringLiteral("The picture is 256 × 256 pixels: reading it needs more than the 0.256 GB "
+                                             "this window can hold safely."));
+    EXPECT_LE(picture.readerPeakBytes, 256'000'000u);
 }
 
 } // namespace

@@ -1,0 +1,245 @@
+// The picture reader: decodes the one picture open as its standard input
+// with Qt's readers, reduces it as "Mesh from Image" takes it and writes it
+// to its standard output, in records of app/PictureChannel.h.
+//
+//     ovolan-picture-reader <budget in bytes> <the file's name>
+//
+// The window starts it afresh for each picture, held by the system to the
+// budget of memory and to a time (app/PictureImport.cpp). The name only
+// guides Qt's first guess at the format, as the suffix of a file opened by
+// name does; the reader never opens it.
+#include "app/PictureChannel.h"
+#include "app/reader/PictureReduction.h"
+#include "app/reader/ZeroedAllocation.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPixelFormat>
+#include <QString>
+#include <QThreadPool>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <new>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace picturechannel;
+
+bool writeAll(const void* data, std::size_t size)
+{
+    const auto* at = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, at, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// One record: its tag and fields, then its payload. Nothing is allocated,
+// since a record may be sent when memory has run out.
+bool send(Tag tag, std::initializer_list<std::uint64_t> fields, const void* payload = nullptr, std::size_t bytes = 0)
+{
+    std::array<char, 1 + 3 * sizeof(std::uint64_t)> record{static_cast<char>(tag)};
+    if (fields.size() > 3)
+        return false;
+    std::size_t size = 1;
+    for (const std::uint64_t field : fields) {
+        std::memcpy(record.data() + size, &field, sizeof field);
+        size += sizeof field;
+    }
+    return writeAll(record.data(), size) && (bytes == 0 || writeAll(payload, bytes));
+}
+
+std::uint64_t side(int pixels)
+{
+    return static_cast<std::uint64_t>(std::max(pixels, 0));
+}
+
+// The standard input, read through a file that keeps the picture's name.
+class NamedInput : public QFile {
+public:
+    explicit NamedInput(QString name) : name_(std::move(name)) {}
+    QString fileName() const override { return name_; }
+
+private:
+    QString name_;
+};
+
+// The format the header tells. Qt's JPEG reader leaves it unset for a
+// header it cannot read, so the value is checked as a number before it is
+// taken as a format.
+QImage::Format headerFormat(const QImageReader& reader)
+{
+    const int format = reader.imageFormat();
+    return format > QImage::Format_Invalid && format < QImage::NImageFormats ? static_cast<QImage::Format>(format)
+                                                                              : QImage::Format_Invalid;
+}
+
+// The decoded pixels of a picture of `size` in `format`, rows padded to
+// 32-bit words as Qt lays them out.
+std::uint64_t pixelBytes(const QSize& size, QImage::Format format)
+{
+    const std::uint64_t bits = QImage::toPixelFormat(format).bitsPerPixel();
+    const std::uint64_t rowBytes = (side(size.width()) * bits + 31) / 32 * 4;
+    const std::uint64_t rows = side(size.height());
+    return rows != 0 && rowBytes > UINT64_MAX / rows ? UINT64_MAX : rowBytes * rows;
+}
+
+// The size a BMP file's header claims, read as Qt's BMP reader reads it,
+// without moving the input's offset; nothing when the file is no BMP. Its
+// reader gives no size past the pixels it takes, nor its own name.
+std::optional<QSize> bmpSize()
+{
+    unsigned char header[26] = {};
+    std::size_t got = 0;
+    while (got < sizeof header) {
+        const ssize_t r = ::pread(STDIN_FILENO, header + got, sizeof header - got, static_cast<off_t>(got));
+        if (r <= 0)
+            break;
+        got += static_cast<std::size_t>(r);
+    }
+    if (got < sizeof header || header[0] != 'B' || header[1] != 'M')
+        return std::nullopt;
+    const auto le32 = [&](int at) {
+        return static_cast<std::uint32_t>(header[at]) | static_cast<std::uint32_t>(header[at + 1]) << 8 |
+               static_cast<std::uint32_t>(header[at + 2]) << 16 | static_cast<std::uint32_t>(header[at + 3]) << 24;
+    };
+    const auto le16 = [&](int at) { return static_cast<std::int16_t>(header[at] | header[at + 1] << 8); };
+    // An OS/2 header keeps its sides in 16 bits.
+    if (le32(14) == 12)
+        return QSize(le16(18), le16(20));
+    return QSize(static_cast<std::int32_t>(le32(18)), static_cast<std::int32_t>(le32(22)));
+}
+
+// A BMP or GIF of more pixels than Qt's reader of that kind takes, which
+// would fail with no reason.
+bool pastTheReader(const QByteArray& handler, const QSize& headerSize)
+{
+    if (!headerSize.isValid()) {
+        const std::optional<QSize> bmp = bmpSize();
+        if (!bmp || bmp->width() <= 0 || bmp->height() == 0)
+            return false;
+        const std::uint64_t w = side(bmp->width());
+        const auto h = static_cast<std::uint64_t>(std::abs(static_cast<std::int64_t>(bmp->height())));
+        return w * h > kBmpMaxPixels && send(PastReader, {w, h, Bmp});
+    }
+    const std::uint64_t w = side(headerSize.width());
+    const std::uint64_t h = side(headerSize.height());
+    return handler == "gif" && w * h >= kGifPixelsPast && send(PastReader, {w, h, Gif});
+}
+
+// The kernel's count of the most this program held, resident and as address
+// space, in bytes; read without allocating, since it is sent when memory
+// may have run out. The count for the process (getrusage) would also hold
+// the window's, whose memory the process shared until it ran this program.
+void sendPeak()
+{
+    char status[8192];
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    const ssize_t got = ::read(fd, status, sizeof status - 1);
+    ::close(fd);
+    if (got <= 0)
+        return;
+    status[got] = '\0';
+    const auto kilobytes = [&](const char* field) -> std::uint64_t {
+        const char* at = std::strstr(status, field);
+        return at != nullptr ? std::strtoull(at + std::strlen(field), nullptr, 10) : 0;
+    };
+    send(Peak, {kilobytes("VmHWM:") * 1024, kilobytes("VmPeak:") * 1024});
+}
+
+int readPicture(const QString& name, std::uint64_t budget)
+{
+    NamedInput input(name);
+    if (!input.open(STDIN_FILENO, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        const QByteArray reason = input.errorString().toUtf8();
+        send(Failed, {static_cast<std::uint64_t>(reason.size())}, reason.constData(), static_cast<std::size_t>(reason.size()));
+        return EXIT_FAILURE;
+    }
+    // The reader detects the format from the content, whatever the name.
+    QImageReader reader(&input);
+    const QSize size = reader.size();
+    if (size.isValid())
+        send(Size, {side(size.width()), side(size.height())});
+    if (pastTheReader(reader.format(), size))
+        return EXIT_SUCCESS;
+    // Pixels that alone would not fit are turned down before they are
+    // decoded; the rest is up to the system's limit.
+    if (const QImage::Format format = headerFormat(reader); size.isValid() && format != QImage::Format_Invalid) {
+        if (const std::uint64_t bytes = pixelBytes(size, format); bytes > budget) {
+            send(Oversized, {side(size.width()), side(size.height()), bytes});
+            return EXIT_SUCCESS;
+        }
+    }
+
+    QImage image = reader.read();
+    if (image.isNull()) {
+        const QByteArray reason = reader.errorString().toUtf8();
+        send(Failed, {static_cast<std::uint64_t>(reason.size())}, reason.constData(), static_cast<std::size_t>(reason.size()));
+        return EXIT_FAILURE;
+    }
+    const QImage small = pictureimport::reduced(std::move(image));
+    if (small.isNull())
+        return EXIT_FAILURE; // an allocation failed, and said so
+    const auto rowBytes = static_cast<std::size_t>(small.width()) * 3;
+    std::vector<char> pixels(rowBytes * static_cast<std::size_t>(small.height()));
+    for (int y = 0; y < small.height(); ++y)
+        std::copy_n(reinterpret_cast<const char*>(small.constScanLine(y)), rowBytes, pixels.data() + rowBytes * y);
+    return send(Reduced, {side(small.width()), side(small.height())}, pixels.data(), pixels.size()) ? EXIT_SUCCESS
+                                                                                                   : EXIT_FAILURE;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // One heap for all of Qt's threads: each further arena would reserve
+    // 64 MB of the address space that the budget holds.
+    ::mallopt(M_ARENA_MAX, 1);
+    char* end = nullptr;
+    const unsigned long long budget = argc == 3 ? std::strtoull(argv[1], &end, 10) : 0;
+    if (argc != 3 || end == argv[1] || *end != '\0') {
+        static constexpr char kUsage[] = "usage: ovolan-picture-reader <budget in bytes> <file name> < picture\n";
+        (void)!::write(STDERR_FILENO, kUsage, sizeof kUsage - 1);
+        return 2;
+    }
+    // The system holds this process to the budget; Qt's own limit of 128 MB
+    // a picture would only turn down what fits.
+    QImageReader::setAllocationLimit(0);
+    // Qt converts and scales large pictures on a thread a processor; their
+    // loops need little stack, and the usual 8 MB each would come out of
+    // the budget.
+    QThreadPool::globalInstance()->setStackSize(1u << 20);
+    int status = EXIT_FAILURE;
+    try {
+        status = readPicture(QFile::decodeName(argv[2]), budget);
+    } catch (const std::bad_alloc&) {
+        // Also thrown for a size past any allocation, which never reached the allocator.
+        zeroedallocation::noteFailure();
+    }
+    sendPeak();
+    return status;
+}
