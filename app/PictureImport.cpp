@@ -19,7 +19,6 @@
 #include <array>
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstring>
 #include <optional>
 #include <system_error>
@@ -324,7 +323,7 @@ Told told(const QByteArray& bytes)
                 told.size = QSize(static_cast<int>(f[0]), static_cast<int>(f[1]));
             continue;
         case Peak:
-            if (!take(2, f))
+            if (!take(1, f))
                 return told;
             told.peakBytes = f[0];
             continue;
@@ -378,6 +377,11 @@ QString budgetFigure(std::uint64_t bytes)
     return QString::number(static_cast<double>(bytes) / 1e9, 'g', 3);
 }
 
+QString notStartedReason(int error)
+{
+    return QStringLiteral("The picture's reader could not be started: %1.").arg(systemReason(error));
+}
+
 QString pixelsOf(std::uint64_t w, std::uint64_t h)
 {
     return QStringLiteral("The picture is %1 × %2 pixels").arg(w).arg(h);
@@ -403,7 +407,7 @@ Picture outcome(const Heard& heard, const Told& told, const ReadingLimits& limit
     if (heard.overflowed)
         return reason(QStringLiteral("The picture's reader gave no picture."));
     if (told.notStarted)
-        return reason(QStringLiteral("The picture's reader could not be started: %1.").arg(systemReason(*told.notStarted)));
+        return reason(notStartedReason(*told.notStarted));
     if (signalled)
         return reason(QStringLiteral("The picture's reader failed: %1.").arg(QString::fromLocal8Bit(::strsignal(signal))));
     const bool exitedWell = WIFEXITED(heard.status) && WEXITSTATUS(heard.status) == 0;
@@ -445,7 +449,7 @@ Picture reducedPicture(const QString& fileName, const ReadingLimits& limits)
     const Started reader = startReader(opened.fd, fileName, limits);
     ::close(opened.fd);
     if (reader.pid < 0)
-        return {{}, QStringLiteral("The picture's reader could not be started: %1.").arg(systemReason(reader.error))};
+        return {{}, notStartedReason(reader.error)};
     const Heard heard = hear(reader, limits.time);
     return outcome(heard, told(heard.bytes), limits);
 }

@@ -186,19 +186,9 @@ void runReading(benchmark::State& state, Read&& read)
     state.counters["peak_GB"] = static_cast<double>(peak) / 1e9;
 }
 
-// The decoded picture, as though the reader had no allocation limit.
-QImage decodedUnlimited(const QString& path)
-{
-    const int limit = QImageReader::allocationLimit();
-    QImageReader::setAllocationLimit(0);
-    QImage image = QImageReader(path).read();
-    QImageReader::setAllocationLimit(limit);
-    return image;
-}
-
 void BM_PictureDecodeAlone(benchmark::State& state)
 {
-    runReading(state, decodedUnlimited);
+    runReading(state, picturefiles::decodedUnlimited);
 }
 
 void BM_PictureWholeThenScaled(benchmark::State& state)
@@ -208,7 +198,7 @@ void BM_PictureWholeThenScaled(benchmark::State& state)
 
 void BM_PictureReducedInProcess(benchmark::State& state)
 {
-    runReading(state, [](const QString& path) { return pictureimport::reduced(decodedUnlimited(path)); });
+    runReading(state, [](const QString& path) { return pictureimport::reduced(picturefiles::decodedUnlimited(path)); });
 }
 
 void BM_PictureImport(benchmark::State& state)

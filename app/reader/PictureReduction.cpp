@@ -16,6 +16,8 @@ namespace pictureimport {
 
 namespace {
 
+using picturechannel::kMaxSide;
+
 bool premultiplied(QImage::Format format)
 {
     return QImage::toPixelFormat(format).premultiplied() == QPixelFormat::Premultiplied;
@@ -67,11 +69,28 @@ QImage rgb32(const QImage& image)
     return out;
 }
 
+// The size a picture of `size` is reduced to: at most kMaxSide on the longer
+// side, never below one pixel on either.
+QSize reducedSize(const QSize& size)
+{
+    const int w = size.width();
+    const int h = size.height();
+    if (w <= kMaxSide && h <= kMaxSide)
+        return size;
+    const float s = std::min(static_cast<float>(kMaxSide) / static_cast<float>(w),
+                             static_cast<float>(kMaxSide) / static_cast<float>(h));
+    const int sw = std::max(1, static_cast<int>(s * static_cast<float>(w)));
+    const int sh = std::max(1, static_cast<int>(s * static_cast<float>(h)));
+    const QSize kept = size.scaled(sw, sh, Qt::KeepAspectRatio);
+    // Keeping the ratio can round a very thin side down to nothing: it keeps one pixel.
+    return {std::max(kept.width(), 1), std::max(kept.height(), 1)};
+}
+
 } // namespace
 
 QImage reduced(QImage image)
 {
-    const QSize to = picturechannel::reducedSize(image.size());
+    const QSize to = reducedSize(image.size());
     // Qt scales smoothly by painting through a bilinear filter while neither
     // side shrinks below half (here, pictures of at most 400 pixels a side)
     // and by averaging boxes of pixels further down.

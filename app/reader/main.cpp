@@ -71,6 +71,11 @@ bool send(Tag tag, std::initializer_list<std::uint64_t> fields, const void* payl
     return writeAll(record.data(), size) && (bytes == 0 || writeAll(payload, bytes));
 }
 
+// Qt's BMP reader refuses pictures of more pixels than this, its GIF reader
+// pictures of this many or more; neither says why.
+constexpr std::uint64_t kBmpMaxPixels = std::uint64_t{16384} * 16384;
+constexpr std::uint64_t kGifPixelsPast = std::uint64_t{16384} * 16384;
+
 std::uint64_t side(int pixels)
 {
     return static_cast<std::uint64_t>(std::max(pixels, 0));
@@ -149,8 +154,7 @@ bool pastTheReader(const QByteArray& handler, const QSize& headerSize)
     return handler == "gif" && w * h >= kGifPixelsPast && send(PastReader, {w, h, Gif});
 }
 
-// The kernel's count of the most this program held, resident and as address
-// space, in bytes; read without allocating, since it is sent when memory
+// The kernel's count of the most this program held resident, in bytes; read without allocating, since it is sent when memory
 // may have run out. The count for the process (getrusage) would also hold
 // the window's, whose memory the process shared until it ran this program.
 void sendPeak()
@@ -164,11 +168,10 @@ void sendPeak()
     if (got <= 0)
         return;
     status[got] = '\0';
-    const auto kilobytes = [&](const char* field) -> std::uint64_t {
-        const char* at = std::strstr(status, field);
-        return at != nullptr ? std::strtoull(at + std::strlen(field), nullptr, 10) : 0;
-    };
-    send(Peak, {kilobytes("VmHWM:") * 1024, kilobytes("VmPeak:") * 1024});
+    const char* peak = std::strstr(status, "VmHWM:");
+    if (peak == nullptr)
+        return;
+    send(Peak, {std::strtoull(peak + std::strlen("VmHWM:"), nullptr, 10) * 1024});
 }
 
 int readPicture(const QString& name, std::uint64_t budget)

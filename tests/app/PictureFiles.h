@@ -52,14 +52,20 @@ inline QImage scaledWhole(const QImage& decoded)
 
 inline QImage scaledWhole(const QString& path) { return scaledWhole(QImage(path)); }
 
-// The same, as though the reader had no allocation limit.
-inline QImage scaledWholeUnlimited(const QString& path)
+// The decoded picture, as though the reader had no allocation limit.
+inline QImage decodedUnlimited(const QString& path)
 {
     const int limit = QImageReader::allocationLimit(); // one limit for all readers
     QImageReader::setAllocationLimit(0);
-    const QImage whole = QImageReader(path).read();
+    QImage whole = QImageReader(path).read();
     QImageReader::setAllocationLimit(limit);
-    return scaledWhole(whole);
+    return whole;
+}
+
+// The reduction, as though the reader had no allocation limit.
+inline QImage scaledWholeUnlimited(const QString& path)
+{
+    return scaledWhole(decodedUnlimited(path));
 }
 
 // A PNG made row by row, for pictures too large to hold whole; `rowOf` gives
