@@ -78,6 +78,9 @@ void MainWindow::importMeshFromImage()
                                      filters.join(QStringLiteral(";;")), nullptr, QFileDialog::DontUseNativeDialog);
     if (fileName.isEmpty())
         return;
+    // The window waits for the reader below without painting; redraw the
+    // dialog's area now rather than leave the dialog on screen until then.
+    repaint();
     const BusyCursor busy;
 
     const pictureimport::Picture picture = pictureimport::reducedPicture(fileName);

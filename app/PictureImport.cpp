@@ -3,16 +3,15 @@
 // each picture, decodes and reduces it. The reader is held by the kernel to
 // the budget of address space and to the processor's time, and by the
 // window to a time on the clock, so that no picture, however it is made,
-// can take the window's memory or keep it waiting long.
+// can take the window's memory or keep it waiting long. Where the session
+// already holds the window lower, the reader is held to that.
 #include "app/PictureImport.h"
 
 #include "app/MeshBudget.h"
 #include "app/PictureChannel.h"
-#include "geometry/GridTriangles.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QFileInfo>
 #include <QSize>
 
 #include <algorithm>
@@ -20,20 +19,25 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include <csignal>
-#include <pthread.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#ifndef P_PIDFD
+#define P_PIDFD 3 // waitid on a process descriptor, Linux 5.4; glibc 2.36 does not name it
+#endif
 
 extern char** environ;
 
@@ -95,59 +99,149 @@ Opened openRegularFile(const QString& fileName)
     return {fd, {}};
 }
 
+// ---- what the reader is held to ---------------------------------------------
+
+struct HeldTo {
+    rlimit memory;    // address space, bytes
+    rlimit processor; // seconds
+    bool sessionsTime = false; // the session's processor time holds, not the window's
+};
+
+// The window's limit, or the session's where that is lower, soft and hard
+// each: the reader never runs above what the user set, and lowering a limit
+// never fails.
+rlimit lowerOf(int resource, rlim_t soft, rlim_t hard)
+{
+    rlimit session{RLIM_INFINITY, RLIM_INFINITY};
+    ::getrlimit(resource, &session);
+    const rlim_t heldHard = std::min(hard, session.rlim_max);
+    return {std::min({soft, session.rlim_cur, heldHard}), heldHard};
+}
+
+HeldTo heldTo(const ReadingLimits& limits)
+{
+    // The clock is the window's to keep; the processor's time is held too,
+    // for a window that cannot keep it, as the time on every processor.
+    const auto seconds = static_cast<rlim_t>(std::max<long long>(1, (limits.time.count() + 999) / 1000)) *
+                         std::max<rlim_t>(1, std::thread::hardware_concurrency());
+    HeldTo held{lowerOf(RLIMIT_AS, limits.budgetBytes, limits.budgetBytes), lowerOf(RLIMIT_CPU, seconds, seconds + 1)};
+    // The soft limit's SIGXCPU says that the time ran out; it must come
+    // before the hard limit's SIGKILL, which says nothing.
+    rlimit& processor = held.processor;
+    if (processor.rlim_cur >= processor.rlim_max && processor.rlim_max > 1)
+        processor.rlim_cur = processor.rlim_max - 1;
+    held.sessionsTime = processor.rlim_cur < seconds;
+    return held;
+}
+
+// What the reader takes of the window's environment: where its libraries
+// and Qt's plug-ins are, when the user set that. Not what the window's
+// session preloads or tunes (another allocator, glibc's tunables, malloc's
+// settings), which the reader's own allocator could not live beside. glibc
+// is asked to back large blocks with huge pages: touching the small pages
+// of a large picture for the first time takes longer than decoding it.
+std::vector<QByteArray> readerEnvironment()
+{
+    static constexpr const char* kKept[] = {"LD_LIBRARY_PATH=", "QT_PLUGIN_PATH="};
+    std::vector<QByteArray> environment{QByteArrayLiteral("GLIBC_TUNABLES=glibc.malloc.hugetlb=1")};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        for (const char* kept : kKept) {
+            if (std::strncmp(*entry, kept, std::strlen(kept)) == 0)
+                environment.emplace_back(*entry);
+        }
+    }
+    return environment;
+}
+
 // ---- starting the reader ----------------------------------------------------
 
-struct Started {
-    pid_t pid = -1;
-    int output = -1; // the read end of the reader's standard output
-    int error = 0;   // when it could not be started at all
+// All the child needs, made ready before it exists: it makes system calls alone.
+struct Launch {
+    int picture;
+    int channel; // the write end
+    char* const* argv;
+    char* const* envp;
+    HeldTo held;
+    pid_t window;
 };
 
 // Tells the window, from the child, why the reader could not be started.
 [[noreturn]] void notStarted(int to, int error)
 {
-    char record[1 + sizeof(std::uint64_t)] = {NotStarted};
-    const auto field = static_cast<std::uint64_t>(error);
-    std::memcpy(record + 1, &field, sizeof field);
-    (void)!::write(to, record, sizeof record);
+    const Head record = head(NotStarted, {static_cast<Field>(error)});
+    (void)!::write(to, record.data(), record.size);
     ::_exit(127);
 }
 
-// The reader, with the picture as its standard input and a pipe as its
-// standard output. It is started the way posix_spawn starts a program, from
-// a child that shares the window's memory until it runs the reader, so that
-// a window holding gigabytes starts it as fast as a small one; but the
-// child first holds itself to the budget of address space and to the
-// processor's time, which posix_spawn cannot, so that the reader runs under
-// both from its first instruction, and it dies with the window. The child
-// makes system calls alone, and no handler of the window runs in it.
-// The window's environment for the reader, with glibc's malloc asked to
-// back large blocks with huge pages: touching the small pages of a large
-// picture for the first time takes longer than decoding it.
-std::vector<QByteArray> readerEnvironment()
+// Offered to the out-of-memory killer ahead of the window, which holds the
+// user's unsaved mesh. The kernel keeps a vfork child's score its own.
+void offerToOutOfMemoryKiller()
 {
-    static constexpr char kTunables[] = "GLIBC_TUNABLES=";
-    static constexpr char kHugePages[] = "glibc.malloc.hugetlb=1";
-    std::vector<QByteArray> environment;
-    bool tuned = false;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        QByteArray variable(*entry);
-        if (variable.startsWith(kTunables)) {
-            tuned = true;
-            if (!variable.contains("glibc.malloc.hugetlb="))
-                variable += QByteArray(variable.size() > qsizetype{sizeof kTunables - 1} ? ":" : "") + kHugePages;
-        }
-        environment.push_back(std::move(variable));
+    const int fd = ::open("/proc/self/oom_score_adj", O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        (void)!::write(fd, "1000", 4);
+        ::close(fd);
     }
-    if (!tuned)
-        environment.push_back(QByteArray(kTunables) + kHugePages);
-    return environment;
 }
 
-Started startReader(int picture, const QString& fileName, const ReadingLimits& limits)
+// The child, which shares the window's memory until it runs the reader: the
+// picture becomes its standard input and the channel its descriptor 3; its
+// standard output and error are the window's standard error, so that what
+// its libraries print is seen and never mistaken for a record. It holds
+// itself to the limits and dies with the window, then no handler of the
+// window's runs in it.
+int runReader(void* argument)
 {
-    const QByteArray program = QFile::encodeName(limits.reader.isEmpty() ? readerBesideProgram() : limits.reader);
-    const QByteArray budget = QByteArray::number(static_cast<qulonglong>(limits.budgetBytes));
+    const Launch& launch = *static_cast<const Launch*>(argument);
+    // Both moved above the descriptors they become first, so that neither
+    // is overwritten by the other.
+    const int in = ::fcntl(launch.picture, F_DUPFD_CLOEXEC, kDescriptor + 1);
+    const int out = ::fcntl(launch.channel, F_DUPFD_CLOEXEC, kDescriptor + 1);
+    if (in < 0 || out < 0)
+        notStarted(launch.channel, errno);
+    if (::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, kDescriptor) < 0)
+        notStarted(out, errno);
+    if (::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
+        ::close(STDOUT_FILENO);
+    ::close_range(kDescriptor + 1, ~0u, 0);
+    const rlimit noCore{0, 0};
+    if (::setrlimit(RLIMIT_AS, &launch.held.memory) != 0 || ::setrlimit(RLIMIT_CPU, &launch.held.processor) != 0 ||
+        ::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
+        notStarted(kDescriptor, errno);
+    if (::getppid() != launch.window)
+        ::_exit(127);
+    offerToOutOfMemoryKiller();
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction action {};
+        if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN) {
+            action.sa_handler = SIG_DFL;
+            ::sigaction(signal, &action, nullptr);
+        }
+    }
+    sigset_t none;
+    ::sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::execve(launch.argv[0], launch.argv, launch.envp);
+    notStarted(kDescriptor, errno);
+}
+
+struct Started {
+    int process = -1; // a descriptor of the reader's process, to wait on and signal
+    int channel = -1; // the read end
+    int error = 0;    // when it could not be started at all
+};
+
+// The reader, started the way posix_spawn starts a program: from a child
+// that shares the window's memory, every signal held, so that a window
+// holding gigabytes starts it as fast as a small one. Unlike posix_spawn,
+// the child first holds itself to the limits, so that the reader runs under
+// them from its first instruction. The window waits on the reader through
+// a descriptor of its process, made with it, which no other process can
+// come to stand for.
+Started startReader(int picture, const QString& fileName, const ReadingLimits& limits, const HeldTo& held)
+{
+    const QByteArray program = limits.reader.isEmpty() ? readerBesideProgram() : limits.reader;
+    const QByteArray budget = QByteArray::number(static_cast<qulonglong>(held.memory.rlim_cur));
     const QByteArray name = QFile::encodeName(fileName);
     char* const argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(budget.constData()),
                           const_cast<char*>(name.constData()), nullptr};
@@ -156,220 +250,116 @@ Started startReader(int picture, const QString& fileName, const ReadingLimits& l
     for (QByteArray& variable : environment)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
-    // The clock is the window's to keep; the processor's time is held too,
-    // for a window that cannot keep it, as the time on every processor.
-    const auto seconds = static_cast<rlim_t>(std::max<long long>(1, (limits.time.count() + 999) / 1000)) *
-                         std::max<rlim_t>(1, std::thread::hardware_concurrency());
-    const rlimit memory{limits.budgetBytes, limits.budgetBytes};
-    const rlimit processor{seconds, seconds + 1};
-    const rlimit noCore{0, 0};
-    const pid_t window = ::getpid();
 
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
         return {-1, -1, errno};
-    sigset_t all, held, none;
+    const Launch launch{picture, pipe[1], argv, envp.data(), held, ::getpid()};
+    // The child's stack, on this thread's own, which waits until the child
+    // runs the reader or ends.
+    alignas(16) std::array<char, 64 * 1024> stack;
+    sigset_t all, kept;
     ::sigfillset(&all);
-    ::sigemptyset(&none);
-    ::pthread_sigmask(SIG_SETMASK, &all, &held);
-    const pid_t pid = ::vfork();
-    if (pid == 0) {
-        // Both moved above the standard descriptors first, so that neither
-        // is overwritten by the other.
-        const int in = ::fcntl(picture, F_DUPFD_CLOEXEC, 3);
-        const int out = ::fcntl(pipe[1], F_DUPFD_CLOEXEC, 3);
-        if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0)
-            notStarted(pipe[1], errno);
-        ::close_range(3, ~0u, 0);
-        if (::setrlimit(RLIMIT_AS, &memory) != 0 || ::setrlimit(RLIMIT_CPU, &processor) != 0 ||
-            ::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
-            notStarted(STDOUT_FILENO, errno);
-        if (::getppid() != window)
-            ::_exit(127);
-        for (int signal = 1; signal < NSIG; ++signal) {
-            struct sigaction action {};
-            if (::sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_DFL && action.sa_handler != SIG_IGN) {
-                action.sa_handler = SIG_DFL;
-                ::sigaction(signal, &action, nullptr);
-            }
-        }
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        ::execve(argv[0], argv, envp.data());
-        notStarted(STDOUT_FILENO, errno);
-    }
+    ::pthread_sigmask(SIG_SETMASK, &all, &kept);
+    int process = -1;
+    const pid_t pid = ::clone(runReader, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | CLONE_PIDFD | SIGCHLD,
+                              const_cast<Launch*>(&launch), &process);
     const int error = errno;
-    ::pthread_sigmask(SIG_SETMASK, &held, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &kept, nullptr);
     ::close(pipe[1]);
     if (pid < 0) {
         ::close(pipe[0]);
         return {-1, -1, error};
     }
-    return {pid, pipe[0], 0};
+    return {process, pipe[0], 0};
 }
 
 // ---- hearing it out ---------------------------------------------------------
 
-// More than any reader's records take: the picture's 120 KB and a reason.
-constexpr qsizetype kMostHeard = qsizetype{1} << 20;
-
 struct Heard {
     QByteArray bytes;
-    bool timedOut = false;   // stopped at the end of its time
-    bool overflowed = false; // stopped for saying too much
-    int status = 0;          // as wait gives it
+    bool timedOut = false;    // stopped at the end of its time
+    bool overflowed = false;  // stopped for saying too much
+    bool stoppedByUs = false; // the window sent the SIGKILL
+    int ended = 0;            // how it ended: CLD_EXITED, CLD_KILLED or CLD_DUMPED; 0 when not seen
+    int status = 0;           // its exit status, or the signal that ended it
+    int unseen = 0;           // why its end could not be had
 };
 
 // Everything the reader writes until it ends, or until its time is up; it
-// is stopped then, and the window goes on.
+// is stopped then, and the window goes on. What a child of its, holding the
+// channel, still writes after the reader ended is not waited for.
 Heard hear(const Started& reader, std::chrono::milliseconds time)
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + time;
-    const auto left = [&] { return std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()); };
     Heard heard;
+    bool open = true;
+    bool ended = false;
     std::array<char, 1 << 16> chunk;
-    for (;;) {
-        const std::chrono::milliseconds wait = left();
-        if (wait.count() <= 0) {
+    while (open || !ended) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (!ended && left <= 0) {
             heard.timedOut = true;
             break;
         }
-        pollfd output{reader.output, POLLIN, 0};
-        const int ready = ::poll(&output, 1, static_cast<int>(std::min<long long>(wait.count(), INT_MAX)));
+        std::array<pollfd, 2> watched{};
+        nfds_t count = 0;
+        if (open)
+            watched[count++] = {reader.channel, POLLIN, 0};
+        if (!ended)
+            watched[count++] = {reader.process, POLLIN, 0};
+        // Once it has ended, only what is already in the channel is read.
+        const int ready = ::poll(watched.data(), count, ended ? 0 : static_cast<int>(std::min<long long>(left, INT_MAX)));
         if (ready < 0 && errno == EINTR)
             continue;
-        if (ready == 0) {
+        if (ready == 0 && !ended)
             heard.timedOut = true;
+        if (ready <= 0)
             break;
+        for (nfds_t i = 0; i < count; ++i) {
+            if (watched[i].fd == reader.process && watched[i].revents != 0)
+                ended = true;
         }
-        const ssize_t got = ready < 0 ? -1 : ::read(reader.output, chunk.data(), chunk.size());
+        if (!open || watched[0].revents == 0)
+            continue;
+        const ssize_t got = ::read(reader.channel, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0)
-            break;
-        if (heard.bytes.size() + got > kMostHeard) {
+        if (got <= 0) {
+            open = false;
+            continue;
+        }
+        if (static_cast<std::size_t>(heard.bytes.size() + got) > kMostBytes) {
             heard.overflowed = true;
             break;
         }
         heard.bytes.append(chunk.data(), got);
     }
-    if (heard.timedOut || heard.overflowed)
-        ::kill(reader.pid, SIGKILL);
-    ::close(reader.output);
-    // Its output ends as it exits, but for a reader that closed it first.
-    for (;;) {
-        const pid_t ended = ::waitpid(reader.pid, &heard.status, WNOHANG);
-        if (ended == reader.pid)
-            break;
-        if (ended < 0 && errno != EINTR)
-            break;
-        if (ended == 0 && left().count() <= 0 && !heard.timedOut && !heard.overflowed) {
-            heard.timedOut = true;
-            ::kill(reader.pid, SIGKILL);
-        }
-        if (ended == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!ended) {
+        heard.stoppedByUs = true;
+        ::syscall(SYS_pidfd_send_signal, reader.process, SIGKILL, nullptr, 0);
     }
+    ::close(reader.channel);
+    // Only an end seen here counts: one that another handler of the
+    // process reaped, or that the kernel discarded because the process
+    // ignores SIGCHLD, is not taken for success.
+    siginfo_t info{};
+    int waited = 0;
+    do
+        waited = ::waitid(static_cast<idtype_t>(P_PIDFD), static_cast<id_t>(reader.process), &info, WEXITED);
+    while (waited != 0 && errno == EINTR);
+    if (waited != 0)
+        heard.unseen = errno;
+    else if (info.si_code == CLD_EXITED || info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) {
+        heard.ended = info.si_code;
+        heard.status = info.si_status;
+    }
+    ::close(reader.process);
     return heard;
 }
 
 // ---- what it said -----------------------------------------------------------
-
-using Fields = std::array<std::uint64_t, 3>;
-
-// The reader's records, as far as they are whole and make sense.
-struct Told {
-    std::optional<QSize> size;
-    bool noMemory = false;
-    std::optional<int> notStarted;
-    std::optional<QString> failed;
-    std::optional<Fields> oversized;
-    std::optional<Fields> pastReader;
-    std::uint64_t peakBytes = 0;
-    QImage picture;
-};
-
-// More than a reason needs.
-constexpr std::uint64_t kMostReasonBytes = 4096;
-
-bool fitsInt(std::uint64_t v)
-{
-    return v <= static_cast<std::uint64_t>(INT_MAX);
-}
-
-Told told(const QByteArray& bytes)
-{
-    Told told;
-    qsizetype at = 0;
-    const auto take = [&](int count, Fields& fields) {
-        const auto size = static_cast<qsizetype>(count * sizeof(std::uint64_t));
-        if (bytes.size() - at < size)
-            return false;
-        std::memcpy(fields.data(), bytes.constData() + at, static_cast<std::size_t>(size));
-        at += size;
-        return true;
-    };
-    while (at < bytes.size()) {
-        const char tag = bytes[at++];
-        Fields f{};
-        switch (tag) {
-        case NoMemory:
-            told.noMemory = true;
-            continue;
-        case Size:
-            if (!take(2, f))
-                return told;
-            if (fitsInt(f[0]) && fitsInt(f[1]))
-                told.size = QSize(static_cast<int>(f[0]), static_cast<int>(f[1]));
-            continue;
-        case Peak:
-            if (!take(1, f))
-                return told;
-            told.peakBytes = f[0];
-            continue;
-        case NotStarted:
-            if (!take(1, f))
-                return told;
-            told.notStarted = static_cast<int>(f[0]);
-            continue;
-        case Oversized:
-            if (!take(3, f))
-                return told;
-            told.oversized = f;
-            continue;
-        case PastReader:
-            if (!take(3, f) || f[2] > Gif)
-                return told;
-            told.pastReader = f;
-            continue;
-        case Failed:
-            if (!take(1, f) || f[0] > kMostReasonBytes || static_cast<std::uint64_t>(bytes.size() - at) < f[0])
-                return told;
-            told.failed = QString::fromUtf8(bytes.constData() + at, static_cast<qsizetype>(f[0]));
-            at += static_cast<qsizetype>(f[0]);
-            continue;
-        case Reduced: {
-            if (!take(2, f) || f[0] < 1 || f[0] > kMaxSide || f[1] < 1 || f[1] > kMaxSide)
-                return told;
-            const int w = static_cast<int>(f[0]);
-            const int h = static_cast<int>(f[1]);
-            const qsizetype rowBytes = 3 * qsizetype{w};
-            if (bytes.size() - at < rowBytes * h)
-                return told;
-            QImage picture(w, h, QImage::Format_RGB888);
-            if (picture.isNull())
-                return told;
-            for (int y = 0; y < h; ++y, at += rowBytes)
-                std::memcpy(picture.scanLine(y), bytes.constData() + at, static_cast<std::size_t>(rowBytes));
-            told.picture = std::move(picture);
-            continue;
-        }
-        default:
-            return told;
-        }
-    }
-    return told;
-}
 
 // A budget in gigabytes as the warnings give it: "4", or "0.256" for a lowered one.
 QString budgetFigure(std::uint64_t bytes)
@@ -388,12 +378,12 @@ QString pixelsOf(std::uint64_t w, std::uint64_t h)
 }
 
 // What the reader's end and records come to.
-Picture outcome(const Heard& heard, const Told& told, const ReadingLimits& limits)
+Picture outcome(const Heard& heard, const Records& told, const ReadingLimits& limits, const HeldTo& held)
 {
     const auto reason = [&](const QString& text) { return Picture{{}, text, told.peakBytes}; };
-    const bool signalled = WIFSIGNALED(heard.status);
-    const int signal = signalled ? WTERMSIG(heard.status) : 0;
-    const QString budget = budgetFigure(limits.budgetBytes);
+    const bool signalled = heard.ended == CLD_KILLED || heard.ended == CLD_DUMPED;
+    const int signal = signalled ? heard.status : 0;
+    const QString budget = budgetFigure(held.memory.rlim_cur);
     if (told.noMemory) {
         if (told.size)
             return reason(pixelsOf(told.size->width(), told.size->height()) +
@@ -401,6 +391,10 @@ Picture outcome(const Heard& heard, const Told& told, const ReadingLimits& limit
         return reason(QStringLiteral("Reading the picture needs more than the %1 GB this window can hold safely.").arg(budget));
     }
     // The processor's limit ends the reader with SIGXCPU.
+    if (signal == SIGXCPU && held.sessionsTime)
+        return reason(QStringLiteral("Reading the picture took more than the %1 s of processor time this session "
+                                     "allows, and was stopped.")
+                          .arg(held.processor.rlim_cur));
     if (heard.timedOut || signal == SIGXCPU)
         return reason(QStringLiteral("Reading the picture took longer than the %1 s it may take, and was stopped.")
                           .arg(QString::number(static_cast<double>(limits.time.count()) / 1000.0, 'g', 3)));
@@ -408,9 +402,14 @@ Picture outcome(const Heard& heard, const Told& told, const ReadingLimits& limit
         return reason(QStringLiteral("The picture's reader gave no picture."));
     if (told.notStarted)
         return reason(notStartedReason(*told.notStarted));
+    if (heard.unseen != 0)
+        return reason(QStringLiteral("The window could not learn how the picture's reader ended: %1.")
+                          .arg(systemReason(heard.unseen)));
+    if (signal == SIGKILL && !heard.stoppedByUs)
+        return reason(QStringLiteral("The system stopped the picture's reader, most likely because memory ran short."));
     if (signalled)
         return reason(QStringLiteral("The picture's reader failed: %1.").arg(QString::fromLocal8Bit(::strsignal(signal))));
-    const bool exitedWell = WIFEXITED(heard.status) && WEXITSTATUS(heard.status) == 0;
+    const bool exitedWell = heard.ended == CLD_EXITED && heard.status == 0;
     if (exitedWell && !told.picture.isNull())
         return {told.picture, {}, told.peakBytes};
     if (told.oversized) {
@@ -428,17 +427,23 @@ Picture outcome(const Heard& heard, const Told& told, const ReadingLimits& limit
     }
     if (told.failed)
         return reason(told.failed->isEmpty() ? QStringLiteral("The picture could not be read.") : *told.failed);
-    if (WIFEXITED(heard.status) && WEXITSTATUS(heard.status) != 0)
-        return reason(QStringLiteral("The picture's reader failed with exit status %1.").arg(WEXITSTATUS(heard.status)));
+    if (heard.ended == CLD_EXITED && heard.status != 0)
+        return reason(QStringLiteral("The picture's reader failed with exit status %1.").arg(heard.status));
     return reason(QStringLiteral("The picture's reader gave no picture."));
 }
 
 } // namespace
 
-QString readerBesideProgram()
+QByteArray readerBesideProgram()
 {
-    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return QFileInfo(program).absolutePath() + QLatin1Char('/') + QLatin1String(kReaderName);
+    // The bytes of the program's path as the system has them: a folder's
+    // name need not be UTF-8.
+    std::array<char, PATH_MAX> path;
+    const ssize_t got = ::readlink("/proc/self/exe", path.data(), path.size());
+    if (got <= 0 || static_cast<std::size_t>(got) == path.size())
+        return QByteArray(kReaderName);
+    const QByteArray program(path.data(), got);
+    return program.left(program.lastIndexOf('/') + 1) + kReaderName;
 }
 
 Picture reducedPicture(const QString& fileName, const ReadingLimits& limits)
@@ -446,46 +451,13 @@ Picture reducedPicture(const QString& fileName, const ReadingLimits& limits)
     const Opened opened = openRegularFile(fileName);
     if (opened.fd < 0)
         return {{}, opened.reason};
-    const Started reader = startReader(opened.fd, fileName, limits);
+    const HeldTo held = heldTo(limits);
+    const Started reader = startReader(opened.fd, fileName, limits, held);
     ::close(opened.fd);
-    if (reader.pid < 0)
+    if (reader.process < 0)
         return {{}, notStartedReason(reader.error)};
     const Heard heard = hear(reader, limits.time);
-    return outcome(heard, told(heard.bytes), limits);
-}
-
-Mesh heightField(const QImage& image)
-{
-    const int w = image.width();
-    const int h = image.height();
-    const float fw = static_cast<float>(w);
-    const float fh = static_cast<float>(h);
-    // A single column or row has no span to spread uv over: it gets 0.
-    const float uSpan = w > 1 ? static_cast<float>(w - 1) : 0.0f;
-    const float vSpan = h > 1 ? static_cast<float>(h - 1) : 0.0f;
-
-    Mesh mesh;
-    mesh.vertices.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
-    // vertices
-    for (int j = 0; j < h; ++j) {
-        const uchar* row = image.constScanLine(j);
-        for (int k = 0; k < w; ++k) {
-            const float r = static_cast<float>(row[3 * k]) / 255.0f;
-            const float g = static_cast<float>(row[3 * k + 1]) / 255.0f;
-            const float b = static_cast<float>(row[3 * k + 2]) / 255.0f;
-            const float fk = static_cast<float>(k);
-            const float fj = static_cast<float>(j);
-            Vertex v(Vec3((fk - fw * 0.5f) / (fw * 0.5f), ((r + g + b) / 3.0f) * 0.5f, (fj - fh * 0.5f) / (fh * 0.5f)));
-            v.color = Vec3(r, g, b);
-            v.uv[0] = uSpan > 0.0f ? fk / uSpan : 0.0f;
-            v.uv[1] = vSpan > 0.0f ? fj / vSpan : 0.0f;
-            mesh.vertices.push_back(v);
-        }
-    }
-    // indices
-    appendGridTriangles(mesh, h - 1, w - 1);
-    mesh.computeNormals();
-    return mesh;
+    return outcome(heard, decode(heard.bytes.constData(), static_cast<std::size_t>(heard.bytes.size())), limits, held);
 }
 
 } // namespace pictureimport

@@ -3,11 +3,12 @@
 // Reading a picture for "Mesh from Image": the file opened only when it is a
 // regular one, decoded and reduced to at most 200 pixels on its longer side
 // by the picture reader, a program of its own that the system holds to a
-// budget of memory and to a time, and its height field.
+// budget of memory and to a time, and its height field (PictureHeightField.cpp).
 
 #include "algorithms/MeshSize.h"
 #include "geometry/Mesh.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -22,7 +23,7 @@ inline constexpr std::chrono::milliseconds kReadingTime{60'000};
 struct ReadingLimits {
     std::uint64_t budgetBytes = meshsize::kBudgetBytes; // the reader's whole address space
     std::chrono::milliseconds time = kReadingTime;      // of the clock
-    QString reader;                                     // the program; empty: beside the running one
+    QByteArray reader;                                  // the program's path; empty: beside the running one
 };
 
 struct Picture {
@@ -34,8 +35,8 @@ struct Picture {
 // The picture in a file, reduced and as RGB888, or why it cannot be had.
 Picture reducedPicture(const QString& fileName, const ReadingLimits& limits = {});
 
-// The reader beside the running program.
-QString readerBesideProgram();
+// The path of the reader beside the running program.
+QByteArray readerBesideProgram();
 
 // One vertex per pixel of an RGB888 picture: brightness lifts y to 0..0.5
 // over a grid that spans −1 .. 1 − 2/w along x and −1 .. 1 − 2/h along z, for

@@ -138,17 +138,6 @@ QString pictureFile(int index)
     return QString::fromStdString(path.string());
 }
 
-bool sameBytes(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.format() != b.format())
-        return false;
-    for (int y = 0; y < a.height(); ++y) {
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), static_cast<std::size_t>(a.width()) * 3) != 0)
-            return false;
-    }
-    return true;
-}
-
 // The most memory the process holds while `run` runs, above what it held
 // before, from the kernel's high-water mark of resident memory. Pictures'
 // pixels are written as they are decoded, so what they take is resident.
@@ -205,7 +194,7 @@ void BM_PictureImport(benchmark::State& state)
 {
     const QString path = pictureFile(static_cast<int>(state.range(0)));
     // The reading is only worth timing while it gives the same bytes.
-    if (!sameBytes(pictureimport::reducedPicture(path).image, picturefiles::scaledWholeUnlimited(path))) {
+    if (!picturefiles::sameBytes(pictureimport::reducedPicture(path).image, picturefiles::scaledWholeUnlimited(path))) {
         state.SkipWithError("the reduced picture differs from the whole picture scaled");
         return;
     }

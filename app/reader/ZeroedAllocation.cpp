@@ -9,11 +9,12 @@
 // - The first allocation that fails sends a NoMemory record at once, from
 //   here: a reader that then gives up with a reason of its own, or crashes,
 //   still ran out of memory, and the window says so.
-#include "app/reader/ZeroedAllocation.h"
+//
+// Blocks are freed and measured by glibc's free and malloc_usable_size,
+// which only glibc's blocks reach: the window starts the reader with none
+// of what its own session preloads (app/PictureImport.cpp).
+#include "app/reader/ReaderChannel.h"
 
-#include "app/PictureChannel.h"
-
-#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -30,12 +31,10 @@ void* __libc_memalign(std::size_t alignment, std::size_t size);
 
 namespace {
 
-std::atomic<bool> failed{false};
-
 void* noted(void* block, std::size_t size)
 {
     if (block == nullptr && size != 0)
-        zeroedallocation::noteFailure();
+        readerchannel::noteNoMemory();
     return block;
 }
 
@@ -48,14 +47,6 @@ void* zeroedAligned(std::size_t alignment, std::size_t size)
 }
 
 } // namespace
-
-void zeroedallocation::noteFailure()
-{
-    if (!failed.exchange(true)) {
-        const char tag = picturechannel::NoMemory;
-        (void)!::write(STDOUT_FILENO, &tag, 1);
-    }
-}
 
 extern "C" {
 

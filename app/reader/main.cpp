@@ -1,6 +1,7 @@
 // The picture reader: decodes the one picture open as its standard input
-// with Qt's readers, reduces it as "Mesh from Image" takes it and writes it
-// to its standard output, in records of app/PictureChannel.h.
+// with Qt's readers, reduces it as "Mesh from Image" takes it and hands it
+// to the window in records of app/PictureChannel.h, on the channel the
+// window gave as descriptor 3.
 //
 //     ovolan-picture-reader <budget in bytes> <the file's name>
 //
@@ -10,7 +11,7 @@
 // name does; the reader never opens it.
 #include "app/PictureChannel.h"
 #include "app/reader/PictureReduction.h"
-#include "app/reader/ZeroedAllocation.h"
+#include "app/reader/ReaderChannel.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -20,56 +21,23 @@
 #include <QString>
 #include <QThreadPool>
 
-#include <array>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <initializer_list>
 #include <new>
 #include <optional>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace picturechannel;
-
-bool writeAll(const void* data, std::size_t size)
-{
-    const auto* at = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, at, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// One record: its tag and fields, then its payload. Nothing is allocated,
-// since a record may be sent when memory has run out.
-bool send(Tag tag, std::initializer_list<std::uint64_t> fields, const void* payload = nullptr, std::size_t bytes = 0)
-{
-    std::array<char, 1 + 3 * sizeof(std::uint64_t)> record{static_cast<char>(tag)};
-    if (fields.size() > 3)
-        return false;
-    std::size_t size = 1;
-    for (const std::uint64_t field : fields) {
-        std::memcpy(record.data() + size, &field, sizeof field);
-        size += sizeof field;
-    }
-    return writeAll(record.data(), size) && (bytes == 0 || writeAll(payload, bytes));
-}
+using readerchannel::send;
 
 // Qt's BMP reader refuses pictures of more pixels than this, its GIF reader
 // pictures of this many or more; neither says why.
@@ -154,32 +122,21 @@ bool pastTheReader(const QByteArray& handler, const QSize& headerSize)
     return handler == "gif" && w * h >= kGifPixelsPast && send(PastReader, {w, h, Gif});
 }
 
-// The kernel's count of the most this program held resident, in bytes; read without allocating, since it is sent when memory
-// may have run out. The count for the process (getrusage) would also hold
-// the window's, whose memory the process shared until it ran this program.
-void sendPeak()
+// A reason as long as the window takes, cut between characters.
+void sendReason(const QString& reason)
 {
-    char status[8192];
-    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    const ssize_t got = ::read(fd, status, sizeof status - 1);
-    ::close(fd);
-    if (got <= 0)
-        return;
-    status[got] = '\0';
-    const char* peak = std::strstr(status, "VmHWM:");
-    if (peak == nullptr)
-        return;
-    send(Peak, {std::strtoull(peak + std::strlen("VmHWM:"), nullptr, 10) * 1024});
+    const QByteArray text = reason.toUtf8();
+    auto bytes = std::min(static_cast<std::size_t>(text.size()), kMostReasonBytes);
+    while (bytes < static_cast<std::size_t>(text.size()) && bytes > 0 && (text[bytes] & 0xC0) == 0x80)
+        --bytes;
+    send(Failed, {}, text.constData(), bytes);
 }
 
 int readPicture(const QString& name, std::uint64_t budget)
 {
     NamedInput input(name);
     if (!input.open(STDIN_FILENO, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
-        const QByteArray reason = input.errorString().toUtf8();
-        send(Failed, {static_cast<std::uint64_t>(reason.size())}, reason.constData(), static_cast<std::size_t>(reason.size()));
+        sendReason(input.errorString());
         return EXIT_FAILURE;
     }
     // The reader detects the format from the content, whatever the name.
@@ -200,8 +157,7 @@ int readPicture(const QString& name, std::uint64_t budget)
 
     QImage image = reader.read();
     if (image.isNull()) {
-        const QByteArray reason = reader.errorString().toUtf8();
-        send(Failed, {static_cast<std::uint64_t>(reason.size())}, reason.constData(), static_cast<std::size_t>(reason.size()));
+        sendReason(reader.errorString());
         return EXIT_FAILURE;
     }
     const QImage small = pictureimport::reduced(std::move(image));
@@ -224,8 +180,9 @@ int main(int argc, char** argv)
     ::mallopt(M_ARENA_MAX, 1);
     char* end = nullptr;
     const unsigned long long budget = argc == 3 ? std::strtoull(argv[1], &end, 10) : 0;
-    if (argc != 3 || end == argv[1] || *end != '\0') {
-        static constexpr char kUsage[] = "usage: ovolan-picture-reader <budget in bytes> <file name> < picture\n";
+    if (argc != 3 || end == argv[1] || *end != '\0' || !readerchannel::open()) {
+        static constexpr char kUsage[] =
+            "usage: ovolan-picture-reader <budget in bytes> <file name> < picture 3> channel, a pipe\n";
         (void)!::write(STDERR_FILENO, kUsage, sizeof kUsage - 1);
         return 2;
     }
@@ -241,8 +198,8 @@ int main(int argc, char** argv)
         status = readPicture(QFile::decodeName(argv[2]), budget);
     } catch (const std::bad_alloc&) {
         // Also thrown for a size past any allocation, which never reached the allocator.
-        zeroedallocation::noteFailure();
+        readerchannel::noteNoMemory();
     }
-    sendPeak();
+    readerchannel::sendPeak();
     return status;
 }

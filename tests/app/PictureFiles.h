@@ -2,7 +2,8 @@
 
 // Pictures for the import's tests and benchmarks: files written row by row,
 // too large to hold whole if need be, and the reduction as the window always
-// made it, to compare against bit for bit.
+// made it, to compare against bit for bit; and scripts that stand in for
+// the picture reader.
 
 #include <QBuffer>
 #include <QByteArray>
@@ -11,16 +12,21 @@
 #include <QString>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <cstdio>
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <jpeglib.h>
 #include <tiffio.h>
@@ -52,6 +58,19 @@ inline QImage scaledWhole(const QImage& decoded)
 
 inline QImage scaledWhole(const QString& path) { return scaledWhole(QImage(path)); }
 
+// The same pixels, byte for byte.
+inline bool sameBytes(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    const auto rowBytes = static_cast<std::size_t>(a.width()) * static_cast<std::size_t>(a.depth() / 8);
+    for (int y = 0; y < a.height(); ++y) {
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
+            return false;
+    }
+    return true;
+}
+
 // The decoded picture, as though the reader had no allocation limit.
 inline QImage decodedUnlimited(const QString& path)
 {
@@ -66,6 +85,38 @@ inline QImage decodedUnlimited(const QString& path)
 inline QImage scaledWholeUnlimited(const QString& path)
 {
     return scaledWhole(decodedUnlimited(path));
+}
+
+// Gradients with a little noise, so that each scaled pixel depends on how its
+// neighbours were weighed.
+inline QImage patterned(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB888);
+    uint32_t noise = 12345;
+    for (int y = 0; y < h; ++y) {
+        uchar* row = image.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            row[3 * x] = static_cast<uchar>(x * 255 / std::max(1, w - 1));
+            row[3 * x + 1] = static_cast<uchar>(y * 255 / std::max(1, h - 1));
+            row[3 * x + 2] = static_cast<uchar>(noise >> 24);
+        }
+    }
+    return image;
+}
+
+// Rows of noise over coarse steps, `bytes` long, the same for every run.
+inline std::function<const std::string&(int)> noiseRows(std::size_t bytes)
+{
+    auto row = std::make_shared<std::string>(bytes, '\0');
+    auto noise = std::make_shared<uint32_t>(5);
+    return [row, noise](int y) -> const std::string& {
+        for (std::size_t i = 0; i < row->size(); ++i) {
+            *noise = *noise * 1664525u + 1013904223u;
+            (*row)[i] = static_cast<char>(((i / 9 + static_cast<std::size_t>(y) / 3) & 0xF0) | (*noise >> 28));
+        }
+        return *row;
+    };
 }
 
 // A PNG made row by row, for pictures too large to hold whole; `rowOf` gives
@@ -503,6 +554,41 @@ inline bool writeAnimatedWebp(const fs::path& path, const std::vector<QImage>& f
                              + u24(static_cast<uint32_t>(width - 1)) + u24(static_cast<uint32_t>(height - 1));
     body = "WEBP" + chunk("VP8X", canvas) + chunk("ANIM", std::string(4, '\0') + std::string(2, '\0')) + body;
     return writeBytes(path, "RIFF" + u32(static_cast<uint32_t>(body.size())) + body);
+}
+
+// ---- readers standing in for the picture reader -------------------------
+
+// A script in the place of the reader, made executable.
+inline fs::path readerScript(const fs::path& path, const std::string& body)
+{
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+}
+
+// The reader of this process, once it runs the reader's program; -1 while
+// there is none.
+inline pid_t runningReader()
+{
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: the name is cut to 15 characters.
+        const std::size_t close = line.rfind(')');
+        if (close == std::string::npos || line.find("(ovolan-picture-") == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid())
+            return static_cast<pid_t>(std::stol(name));
+    }
+    return -1;
 }
 
 } // namespace picturefiles

@@ -61,6 +61,11 @@ namespace {
 namespace fs = std::filesystem;
 using dialogtest::DialogDriver;
 using dialogtest::MessageSeen;
+using picturefiles::noiseRows;
+using picturefiles::patterned;
+using picturefiles::runningReader;
+using picturefiles::readerScript;
+using picturefiles::sameBytes;
 using picturefiles::scaledWhole;
 using picturefiles::scaledWholeUnlimited;
 using picturefiles::GifFrame;
@@ -139,24 +144,6 @@ long long differingColours(const Mesh& mesh, const QImage& expected)
     return differing;
 }
 
-// Gradients with a little noise, so that each scaled pixel depends on how its
-// neighbours were weighed.
-QImage patterned(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB888);
-    uint32_t noise = 12345;
-    for (int y = 0; y < h; ++y) {
-        uchar* row = image.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            noise = noise * 1664525u + 1013904223u;
-            row[3 * x] = static_cast<uchar>(x * 255 / std::max(1, w - 1));
-            row[3 * x + 1] = static_cast<uchar>(y * 255 / std::max(1, h - 1));
-            row[3 * x + 2] = static_cast<uchar>(noise >> 24);
-        }
-    }
-    return image;
-}
-
 // Broad bands with a fine texture over them: each reduced pixel averages
 // many different ones.
 int bands(int x, int y)
@@ -175,18 +162,6 @@ QImage translucent(int w, int h)
             row[x] = (row[x] & 0x00ffffffu) | (static_cast<QRgb>((x * 7 + y * 13) & 255) << 24);
     }
     return image;
-}
-
-bool sameBytes(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.format() != b.format())
-        return false;
-    const auto rowBytes = static_cast<std::size_t>(a.width()) * static_cast<std::size_t>(a.depth() / 8);
-    for (int y = 0; y < a.height(); ++y) {
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), rowBytes) != 0)
-            return false;
-    }
-    return true;
 }
 
 // An uncompressed TrueVision TGA of noise, 24 or 32 bits, top row first.
@@ -237,19 +212,6 @@ bool writeNoisePng(const fs::path& path, QSize size, char depth, char colourType
         depth, colourType, -1, chunks);
 }
 
-// Rows of noise over coarse steps, `bytes` long, the same for every run.
-std::function<const std::string&(int)> noiseRows(std::size_t bytes)
-{
-    auto row = std::make_shared<std::string>(bytes, '\0');
-    auto noise = std::make_shared<uint32_t>(5);
-    return [row, noise](int y) -> const std::string& {
-        for (std::size_t i = 0; i < row->size(); ++i) {
-            *noise = *noise * 1664525u + 1013904223u;
-            (*row)[i] = static_cast<char>(((i / 9 + static_cast<std::size_t>(y) / 3) & 0xF0) | (*noise >> 28));
-        }
-        return *row;
-    };
-}
 
 // How one kind of picture file is made at a given size.
 struct PictureKind {
@@ -1167,13 +1129,19 @@ TEST_F(PictureImportTest, PixelsTheReaderLeavesUnsetAreBlack)
     planes.planar = true;
     ASSERT_TRUE(writeTiffByRows(dir / "planes.tiff", w, h, planes, rgb16));
 
+    // The reader keeps none of the window's malloc settings: the reader's
+    // own are set on the way in.
+    const std::string reader = pictureimport::readerBesideProgram().toStdString();
     for (const char* file : {"cut.bmp", "planes.tiff"}) {
         SCOPED_TRACE(file);
         std::vector<QImage> runs;
         for (const char* perturb : {"170", "85"}) {
-            qputenv("MALLOC_PERTURB_", perturb);
-            runs.push_back(pictureimport::reducedPicture(pathOf(file)).image);
-            qunsetenv("MALLOC_PERTURB_");
+            pictureimport::ReadingLimits limits;
+            limits.reader = QByteArray::fromStdString(
+                readerScript(dir / ("perturbed-" + std::string(perturb)),
+                             "MALLOC_PERTURB_=" + std::string(perturb) + " exec '" + reader + "' \"$@\"")
+                    .string());
+            runs.push_back(pictureimport::reducedPicture(pathOf(file), limits).image);
             ASSERT_FALSE(runs.back().isNull());
         }
         EXPECT_TRUE(sameBytes(runs[0], runs[1]));
@@ -1183,17 +1151,9 @@ TEST_F(PictureImportTest, PixelsTheReaderLeavesUnsetAreBlack)
     }
 }
 
-// A script in the place of the reader, made executable.
-fs::path readerScript(const fs::path& path, const std::string& body)
-{
-    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-    fs::permissions(path, fs::perms::owner_all);
-    return path;
-}
-
-// A reader that crashes, fails, says what is no picture, says too much or
-// takes its time, or is not there at all: each is said to have done so, and
-// the window goes on.
+// A reader that crashes, is stopped by the system, fails, says what is no
+// picture, says too much or takes its time, prints what is no record, or is
+// not there at all: each is said to have done so, and the window goes on.
 TEST_F(PictureImportTest, ReaderThatFailsIsSaidToHave)
 {
     ASSERT_TRUE(patterned(30, 20).save(pathOf("photo.png"), "png"));
@@ -1207,9 +1167,12 @@ TEST_F(PictureImportTest, ReaderThatFailsIsSaidToHave)
         {"crashes", "kill -SEGV $$", QStringLiteral("The picture's reader failed: Segmentation fault.")},
         {"aborts", "kill -ABRT $$", QStringLiteral("The picture's reader failed: Aborted.")},
         {"fails", "exit 3", QStringLiteral("The picture's reader failed with exit status 3.")},
-        {"babbles", "printf 'Zzz'", QStringLiteral("The picture's reader gave no picture.")},
-        {"cuts-short", "printf 'P'", QStringLiteral("The picture's reader gave no picture.")},
-        {"says-too-much", "yes", QStringLiteral("The picture's reader gave no picture.")},
+        {"killed", "kill -KILL $$",
+         QStringLiteral("The system stopped the picture's reader, most likely because memory ran short.")},
+        {"babbles", "printf 'Zzz' >&3", QStringLiteral("The picture's reader gave no picture.")},
+        {"cuts-short", "printf 'P' >&3", QStringLiteral("The picture's reader gave no picture.")},
+        {"says-too-much", "yes >&3", QStringLiteral("The picture's reader gave no picture.")},
+        {"prints", "echo 'P  hello'; echo 'more' >&2", QStringLiteral("The picture's reader gave no picture.")},
         {"sleeps", "sleep 30", QStringLiteral("Reading the picture took longer than the 1 s it may take, and was stopped.")},
         {"not-a-program", {}, QStringLiteral("The picture's reader could not be started: Permission denied.")},
         {"missing", {}, QStringLiteral("The picture's reader could not be started: No such file or directory.")},
@@ -1218,7 +1181,7 @@ TEST_F(PictureImportTest, ReaderThatFailsIsSaidToHave)
         SCOPED_TRACE(c.name);
         const fs::path program = c.body.empty() ? dir / c.name : readerScript(dir / c.name, c.body);
         pictureimport::ReadingLimits limits = lowered(300, std::chrono::milliseconds(1000));
-        limits.reader = QString::fromStdString(program.string());
+        limits.reader = QByteArray::fromStdString(program.string());
         const pictureimport::Picture picture = pictureimport::reducedPicture(pathOf("photo.png"), limits);
         EXPECT_TRUE(picture.image.isNull());
         EXPECT_EQ(picture.reason, c.reason);
@@ -1228,30 +1191,6 @@ TEST_F(PictureImportTest, ReaderThatFailsIsSaidToHave)
     EXPECT_EQ(viewport->mesh.name, "Mesh from photo.png");
 }
 
-// The reader of this process, once it runs the reader's program; -1 while
-// there is none.
-pid_t runningReader()
-{
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // pid (comm) state ppid ...: the name is cut to 15 characters.
-        const std::size_t close = line.rfind(')');
-        if (close == std::string::npos || line.find("(ovolan-picture-") == std::string::npos)
-            continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == ::getpid())
-            return static_cast<pid_t>(std::stol(name));
-    }
-    return -1;
-}
 
 // The reader killed in the middle of a picture that takes long: the window
 // says so, keeps its mesh, and imports the next picture.
