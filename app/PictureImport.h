@@ -21,7 +21,7 @@ namespace pictureimport {
 inline constexpr std::chrono::milliseconds kReadingTime{60'000};
 
 struct ReadingLimits {
-    std::uint64_t budgetBytes = meshsize::kBudgetBytes; // the reader's whole address space
+    std::uint64_t budgetBytes = meshsize::kBudgetBytes; // the reader's whole address space, or the session's where lower
     std::chrono::milliseconds time = kReadingTime;      // of the clock
     QByteArray reader;                                  // the program's path; empty: beside the running one
 };
