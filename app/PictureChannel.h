@@ -59,30 +59,27 @@ inline constexpr std::size_t kMostReasonBytes = 4096;
 // More than all of one reading's records: the picture's 120 KB and a reason.
 inline constexpr std::size_t kMostBytes = std::size_t{1} << 20;
 
-// The fields each tag has, before its text or pixels.
-constexpr std::size_t fieldsOf(Tag tag)
-{
-    switch (tag) {
-    case Oversized:
-    case PastReader:
-        return 3;
-    case Size:
-    case Reduced:
-        return 2;
-    case Peak:
-    case NotStarted:
-        return 1;
-    case Failed:
-    case NoMemory:
-        return 0;
-    }
-    return 0;
-}
+// What each tag's record holds: its fields, and whether text or pixels
+// follow them. The encoder and the decoder both go by this table alone.
+struct Layout {
+    Tag tag;
+    std::size_t fields;
+    bool payload;
+};
 
-// Whether text or pixels follow the fields.
-constexpr bool carriesPayload(Tag tag)
+inline constexpr Layout kLayouts[] = {
+    {Size, 2, false},   {Oversized, 3, false}, {PastReader, 3, false}, {Failed, 0, true},
+    {NoMemory, 0, false}, {Reduced, 2, true},  {Peak, 1, false},       {NotStarted, 1, false},
+};
+
+// The layout of a tag; null for a tag this end does not know.
+constexpr const Layout* layoutOf(std::uint8_t tag)
 {
-    return tag == Failed || tag == Reduced;
+    for (const Layout& layout : kLayouts) {
+        if (layout.tag == tag)
+            return &layout;
+    }
+    return nullptr;
 }
 
 // A record's tag, length and fields, to be written as they are; its text or
@@ -97,7 +94,8 @@ struct Head {
 inline Head head(Tag tag, std::initializer_list<Field> fields, std::size_t payloadBytes = 0)
 {
     Head h;
-    if (fields.size() != fieldsOf(tag))
+    const Layout* layout = layoutOf(tag);
+    if (layout == nullptr || fields.size() != layout->fields || (payloadBytes != 0 && !layout->payload))
         return h; // empty: nothing is written
     const auto length = static_cast<Length>(fields.size() * sizeof(Field) + payloadBytes);
     h.bytes[0] = static_cast<char>(tag);
@@ -186,22 +184,6 @@ inline void take(Records& records, Tag tag, const Fields& f, const char* rest, s
     }
 }
 
-inline bool known(std::uint8_t tag)
-{
-    switch (tag) {
-    case Size:
-    case Oversized:
-    case PastReader:
-    case Failed:
-    case NoMemory:
-    case Reduced:
-    case Peak:
-    case NotStarted:
-        return true;
-    }
-    return false;
-}
-
 } // namespace detail
 
 inline Records decode(const char* bytes, std::size_t size)
@@ -217,14 +199,15 @@ inline Records decode(const char* bytes, std::size_t size)
             break; // cut short: nothing after it can be placed
         const char* body = bytes + at;
         at += length;
-        if (!detail::known(tag))
+        const Layout* layout = layoutOf(tag);
+        if (layout == nullptr)
             continue;
-        const std::size_t fieldBytes = fieldsOf(static_cast<Tag>(tag)) * sizeof(Field);
-        if (length < fieldBytes || (!carriesPayload(static_cast<Tag>(tag)) && length != fieldBytes))
+        const std::size_t fieldBytes = layout->fields * sizeof(Field);
+        if (length < fieldBytes || (!layout->payload && length != fieldBytes))
             continue;
         Fields fields{};
         std::memcpy(fields.data(), body, fieldBytes);
-        detail::take(records, static_cast<Tag>(tag), fields, body + fieldBytes, length - fieldBytes);
+        detail::take(records, layout->tag, fields, body + fieldBytes, length - fieldBytes);
     }
     return records;
 }

@@ -254,7 +254,7 @@ Started startReader(int picture, const QString& fileName, const ReadingLimits& l
     int pipe[2];
     if (::pipe2(pipe, O_CLOEXEC) != 0)
         return {-1, -1, errno};
-    const Launch launch{picture, pipe[1], argv, envp.data(), held, ::getpid()};
+    Launch launch{picture, pipe[1], argv, envp.data(), held, ::getpid()};
     // The child's stack, on this thread's own, which waits until the child
     // runs the reader or ends.
     alignas(16) std::array<char, 64 * 1024> stack;
@@ -263,7 +263,7 @@ Started startReader(int picture, const QString& fileName, const ReadingLimits& l
     ::pthread_sigmask(SIG_SETMASK, &all, &kept);
     int process = -1;
     const pid_t pid = ::clone(runReader, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK | CLONE_PIDFD | SIGCHLD,
-                              const_cast<Launch*>(&launch), &process);
+                              &launch, &process);
     const int error = errno;
     ::pthread_sigmask(SIG_SETMASK, &kept, nullptr);
     ::close(pipe[1]);
