@@ -41,6 +41,7 @@ enum Tag : std::uint8_t {
     PastReader = 'R', // width, height, kind: more pixels than Qt's reader of that kind takes
     Failed = 'E',     // the reader's own reason, in UTF-8
     NoMemory = 'M',   // nothing: an allocation failed, sent the moment it does
+    NoThreads = 'T',  // errno: a thread could not be started, for want of anything but memory
     Reduced = 'P',    // width, height, then height rows of 3 × width bytes, RGB888
     Peak = 'H',       // bytes: the most the reader held resident, sent as it ends
     NotStarted = 'X', // errno: the reader program could not be started
@@ -69,7 +70,8 @@ struct Layout {
 
 inline constexpr Layout kLayouts[] = {
     {Size, 2, false},   {Oversized, 3, false}, {PastReader, 3, false}, {Failed, 0, true},
-    {NoMemory, 0, false}, {Reduced, 2, true},  {Peak, 1, false},       {NotStarted, 1, false},
+    {NoMemory, 0, false}, {NoThreads, 1, false}, {Reduced, 2, true}, {Peak, 1, false},
+    {NotStarted, 1, false},
 };
 
 // The layout of a tag; null for a tag this end does not know.
@@ -123,6 +125,7 @@ using Fields = std::array<Field, kMostFields>;
 struct Records {
     std::optional<QSize> size;
     bool noMemory = false;
+    std::optional<int> noThreads; // errno
     std::optional<int> notStarted;
     std::optional<QString> failed;
     std::optional<Fields> oversized;
@@ -159,6 +162,10 @@ inline void take(Records& records, Tag tag, const Fields& f, const char* rest, s
         return;
     case NoMemory:
         records.noMemory = true;
+        return;
+    case NoThreads:
+        if (fitsInt(f[0]))
+            records.noThreads = static_cast<int>(f[0]);
         return;
     case Reduced: {
         if (f[0] < 1 || f[0] > kMaxSide || f[1] < 1 || f[1] > kMaxSide || restBytes != pixelBytes(f[0], f[1]))

@@ -90,4 +90,11 @@ void endOutOfMemory()
     ::_exit(EXIT_FAILURE);
 }
 
+void endWithoutThreads(int error)
+{
+    send(picturechannel::NoThreads, {static_cast<picturechannel::Field>(error)});
+    sendPeak();
+    ::_exit(EXIT_FAILURE);
+}
+
 } // namespace readerchannel

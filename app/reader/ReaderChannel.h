@@ -28,4 +28,8 @@ void sendPeak();
 // Says that memory ran out, and the peak, and ends the reader at once.
 [[noreturn]] void endOutOfMemory();
 
+// Says that a thread could not be started, for the system's reason
+// `error`, and the peak, and ends the reader at once.
+[[noreturn]] void endWithoutThreads(int error);
+
 } // namespace readerchannel

@@ -566,27 +566,41 @@ inline fs::path readerScript(const fs::path& path, const std::string& body)
     return path;
 }
 
+// The parent of process `pid`; -1 when it cannot be read. With its name when
+// `name` is given: cut to 15 characters.
+inline pid_t parentOf(const std::string& pid, std::string* name = nullptr)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (name) state ppid ...
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close + 2 > line.size())
+        return -1;
+    if (name != nullptr)
+        *name = line.substr(open + 1, close - open - 1);
+    std::istringstream rest(line.substr(close + 2));
+    char state = 0;
+    pid_t parent = -1;
+    rest >> state >> parent;
+    return parent;
+}
+
 // The reader of this process, once it runs the reader's program; -1 while
-// there is none.
+// there is none. The window starts it through a child of its own.
 inline pid_t runningReader()
 {
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename().string();
-        if (name.find_first_not_of("0123456789") != std::string::npos)
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        std::getline(stat, line);
-        // pid (comm) state ppid ...: the name is cut to 15 characters.
-        const std::size_t close = line.rfind(')');
-        if (close == std::string::npos || line.find("(ovolan-picture-") == std::string::npos)
+        std::string name;
+        const pid_t parent = parentOf(pid, &name);
+        if (name.rfind("ovolan-picture-", 0) != 0 || parent <= 0)
             continue;
-        std::istringstream rest(line.substr(close + 2));
-        char state = 0;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent == ::getpid())
-            return static_cast<pid_t>(std::stol(name));
+        if (parent == ::getpid() || parentOf(std::to_string(parent)) == ::getpid())
+            return static_cast<pid_t>(std::stol(pid));
     }
     return -1;
 }

@@ -463,7 +463,7 @@ TEST_F(PictureImportTest, PicturesAreReducedAndThinOnesStayFinite)
         ASSERT_TRUE(driver.file.shown);
         EXPECT_FALSE(driver.message.shown);
         const Mesh& mesh = viewport->mesh;
-        EXPECT_EQ(mesh.vertices.size(), c.vertices);
+        ASSERT_EQ(mesh.vertices.size(), c.vertices);
         EXPECT_EQ(mesh.triangles.size(), c.triangles);
         for (const Vertex& v : mesh.vertices) {
             ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.position.z));
@@ -1171,9 +1171,12 @@ TEST_F(PictureImportTest, ReaderThatFailsIsSaidToHave)
          QStringLiteral("The system stopped the picture's reader, most likely because memory ran short.")},
         {"babbles", "printf 'Zzz' >&3", QStringLiteral("The picture's reader gave no picture.")},
         {"cuts-short", "printf 'P' >&3", QStringLiteral("The picture's reader gave no picture.")},
+        // A reason's record claiming 100 bytes, of which 11 came.
+        {"cuts-a-reason-short", "printf 'E\\144\\000\\000\\000Unsupported' >&3; exit 1",
+         QStringLiteral("The picture's reader failed with exit status 1.")},
         {"says-too-much", "yes >&3", QStringLiteral("The picture's reader gave no picture.")},
         {"prints", "echo 'P  hello'; echo 'more' >&2", QStringLiteral("The picture's reader gave no picture.")},
-        {"sleeps", "sleep 30", QStringLiteral("Reading the picture took longer than the 1 s it may take, and was stopped.")},
+        {"sleeps", "exec sleep 30", QStringLiteral("Reading the picture took longer than the 1 s it may take, and was stopped.")},
         {"not-a-program", {}, QStringLiteral("The picture's reader could not be started: Permission denied.")},
         {"missing", {}, QStringLiteral("The picture's reader could not be started: No such file or directory.")},
     };

@@ -1,10 +1,12 @@
 // The picture reader under sessions set up as real machines are: limits of
-// address space and processor time below the window's, soft or hard, other
-// allocators and libraries that print preloaded, budgets at their very edge,
-// a process that ignores its children's ends or reaps them itself, a folder
-// whose name is not UTF-8. Where the sanitizers could not live under the
-// session, the window's side runs in a program of its own,
-// ovolan-import-probe, built beside the reader.
+// address space, processor time and processes below the window's, soft or
+// hard, other allocators and libraries that print preloaded, budgets at
+// their very edge, a process that ignores its children's ends or reaps them
+// itself, signals ignored by the parent, older kernels, no /proc, many
+// threads, a standard error that nobody reads, a folder whose name is not
+// UTF-8. Where the sanitizers could not live under the session, the
+// window's side runs in a program of its own, ovolan-import-probe, built
+// beside the reader.
 
 #include "app/PictureChannel.h"
 #include "app/PictureImport.h"
@@ -26,6 +28,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <set>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -35,6 +40,7 @@
 #include <csignal>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,22 +63,31 @@ rlim_t windowsProcessorSeconds()
            std::max<rlim_t>(1, std::thread::hardware_concurrency());
 }
 
+// Where the probe's standard error goes.
+enum class ErrorsTo { This, File, Closed, Full, Unread, ReaderGone };
+
 // How a user's session holds the window and what it gives it to run with.
 struct Session {
     rlimit memory{kUnlimited, kUnlimited};
     rlimit processor{kUnlimited, kUnlimited};
     std::vector<std::string> environment; // NAME=value, added to this process's
+    std::vector<int> ignored;             // signals the probe starts with ignored
+    std::vector<int> inherited;           // descriptors it inherits without close-on-exec
+    ErrorsTo errors = ErrorsTo::This;
+    std::optional<uid_t> user;            // the probe runs as this user
 };
 
 Session heldTo(rlimit memory, rlimit processor = {kUnlimited, kUnlimited})
 {
-    return {memory, processor, {}};
+    return {memory, processor, {}, {}, {}, ErrorsTo::This, {}};
 }
 
 struct Probed {
     int status = -1; // the probe's exit status
     std::string reason;
     QImage picture;
+    std::map<std::string, long long> facts; // what --facts noted
+    std::string errors;                     // its standard error, when it went to a file
 };
 
 std::string fileText(const fs::path& path)
@@ -82,17 +97,20 @@ std::string fileText(const fs::path& path)
 }
 
 // The window's reading of `picture` in the probe at `program` (bytes as the
-// system has them), under `session`; with `reader` standing in for the
-// reader beside the probe.
+// system has them), under `session`, with the probe's `options`.
 Probed probe(const std::string& program, const fs::path& picture, const fs::path& scratch, const Session& session,
-             const std::string& reader = {})
+             std::vector<std::string> options = {})
 {
     const fs::path reduced = scratch / "reduced.png";
     const fs::path said = scratch / "said.txt";
+    const fs::path facts = scratch / "facts.txt";
+    const fs::path errors = scratch / "errors.txt";
     fs::remove(reduced);
-    std::vector<std::string> args{program, picture.string(), reduced.string()};
-    if (!reader.empty())
-        args.push_back(reader);
+    fs::remove(facts);
+    std::vector<std::string> args{program, "--facts=" + facts.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(picture.string());
+    args.push_back(reduced.string());
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry)
         environment.emplace_back(*entry);
@@ -105,8 +123,34 @@ Probed probe(const std::string& program, const fs::path& picture, const fs::path
         envp.push_back(variable.data());
     envp.push_back(nullptr);
 
-    const int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out < 0)
+    const int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int errorsTo = STDERR_FILENO;
+    int unread = -1; // a pipe's read end, held and never read
+    int pipeEnds[2] = {-1, -1};
+    switch (session.errors) {
+    case ErrorsTo::This:
+    case ErrorsTo::Closed:
+        break;
+    case ErrorsTo::File:
+        errorsTo = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        break;
+    case ErrorsTo::Full:
+        errorsTo = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        break;
+    case ErrorsTo::Unread:
+    case ErrorsTo::ReaderGone:
+        if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+            return {};
+        errorsTo = pipeEnds[1];
+        unread = pipeEnds[0];
+        if (session.errors == ErrorsTo::ReaderGone) {
+            ::close(unread);
+            unread = -1;
+        }
+        break;
+    }
+    const int inheritedFile = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (out < 0 || errorsTo < 0 || inheritedFile < 0)
         return {};
     // The child makes system calls alone before it runs the probe.
     const pid_t pid = ::fork();
@@ -114,19 +158,49 @@ Probed probe(const std::string& program, const fs::path& picture, const fs::path
         if (::dup2(out, STDOUT_FILENO) < 0 || ::setrlimit(RLIMIT_AS, &session.memory) != 0 ||
             ::setrlimit(RLIMIT_CPU, &session.processor) != 0)
             ::_exit(126);
+        if (session.errors == ErrorsTo::Closed)
+            ::close(STDERR_FILENO);
+        else if (errorsTo != STDERR_FILENO && ::dup2(errorsTo, STDERR_FILENO) < 0)
+            ::_exit(126);
+        for (const int fd : session.inherited) {
+            if (::dup2(inheritedFile, fd) < 0)
+                ::_exit(126);
+        }
+        for (const int signal : session.ignored)
+            ::signal(signal, SIG_IGN);
+        if (session.user && (::setgroups(0, nullptr) != 0 || ::setgid(*session.user) != 0 || ::setuid(*session.user) != 0))
+            ::_exit(126);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
-    ::close(out);
+    for (const int fd : {out, inheritedFile, pipeEnds[1], errorsTo == STDERR_FILENO ? -1 : errorsTo}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
     Probed probed;
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid)
+    const bool waited = pid > 0 && ::waitpid(pid, &status, 0) == pid;
+    if (unread >= 0)
+        ::close(unread);
+    if (!waited)
         return probed;
     probed.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     probed.reason = fileText(said);
     if (fs::exists(reduced))
         probed.picture = QImage(QString::fromStdString(reduced.string())).convertToFormat(QImage::Format_RGB888);
+    std::istringstream noted(fileText(facts));
+    std::string name;
+    long long value = 0;
+    while (noted >> name >> value)
+        probed.facts[name] = value;
+    if (session.errors == ErrorsTo::File)
+        probed.errors = fileText(errors);
     return probed;
+}
+
+std::string readerOption(const std::string& reader)
+{
+    return "--reader=" + reader;
 }
 
 // The folder of the libraries this process was started with: where the
@@ -228,7 +302,7 @@ TEST_F(PictureSessionTest, ReaderRunsUnderTheLowerOfTheWindowsAndTheSessionsLimi
         SCOPED_TRACE(c.name);
         const fs::path notes = dir / "notes";
         fs::remove_all(notes);
-        const Probed probed = probe(kProbe, picture, dir, c.session, notingReader(notes));
+        const Probed probed = probe(kProbe, picture, dir, c.session, {readerOption(notingReader(notes))});
         ASSERT_EQ(probed.status, 0) << probed.reason;
         EXPECT_TRUE(sameBytes(probed.picture, expected.image));
         EXPECT_EQ(limitText(notedLimit(notes, "Max address space")), limitText(c.memory));
@@ -239,7 +313,9 @@ TEST_F(PictureSessionTest, ReaderRunsUnderTheLowerOfTheWindowsAndTheSessionsLimi
 }
 
 // A reason that names a limit names the one that held: the session's, where
-// it is lower than the window's.
+// it is lower than the window's, as the user set it. The processor's time
+// is named too when the parent left SIGXCPU ignored, or the reader ignores
+// it itself and is killed at the hard limit.
 TEST_F(PictureSessionTest, ReasonNamesTheLimitThatHeld)
 {
     const std::string grey8(12000, '\x5a');
@@ -250,6 +326,12 @@ TEST_F(PictureSessionTest, ReasonNamesTheLimitThatHeld)
                                              [&](int) -> const std::string& { return rgb16; }, 16, 2, 16));
     const fs::path small = photo("small.png");
     const std::string burns = readerScript(dir / "burns", "while :; do :; done").string();
+    const std::string burnsOn = readerScript(dir / "burns-on", "trap '' XCPU\nwhile :; do :; done").string();
+    const Session processorHeld = heldTo({kUnlimited, kUnlimited}, {2, 2});
+    Session xcpuIgnored = processorHeld;
+    xcpuIgnored.ignored = {SIGXCPU};
+    const std::string tookTwo =
+        "Reading the picture took more than the 2 s of processor time this session allows, and was stopped.";
     struct Case {
         const char* name;
         fs::path picture;
@@ -263,12 +345,15 @@ TEST_F(PictureSessionTest, ReasonNamesTheLimitThatHeld)
         {"pixels past a hard limit", dir / "claiming.png", heldTo({300'000'000, 300'000'000}), {},
          "The picture is 10000 × 10000 pixels: its pixels alone would take about 0.8 GB, more than the 0.3 GB this "
          "window can hold safely."},
-        {"processor time past a hard limit", small, heldTo({kUnlimited, kUnlimited}, {2, 2}), burns,
-         "Reading the picture took more than the 1 s of processor time this session allows, and was stopped."},
+        {"processor time past a hard limit", small, processorHeld, burns, tookTwo},
+        {"processor time past a hard limit, SIGXCPU ignored by the parent", small, xcpuIgnored, burns, tookTwo},
+        {"processor time past a hard limit, SIGXCPU ignored by the reader", small, processorHeld, burnsOn, tookTwo},
+        {"processor time past a soft limit", small, heldTo({kUnlimited, kUnlimited}, {2, kUnlimited}), burns, tookTwo},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Probed probed = probe(kProbe, c.picture, dir, c.session, c.reader);
+        const Probed probed = probe(kProbe, c.picture, dir, c.session,
+                                    c.reader.empty() ? std::vector<std::string>{} : std::vector{readerOption(c.reader)});
         EXPECT_EQ(probed.status, 1);
         EXPECT_EQ(probed.reason, c.reason);
     }
@@ -318,7 +403,7 @@ TEST_F(PictureSessionTest, PreloadedLibrariesChangeNoPixel)
             session.environment = tuned;
             session.environment.push_back("LD_PRELOAD=" + c.library);
             const fs::path notes = dir / "notes";
-            const Probed probed = probe(kProbe, picture, dir, session, notingReader(notes));
+            const Probed probed = probe(kProbe, picture, dir, session, {readerOption(notingReader(notes))});
             ASSERT_EQ(probed.status, 0) << probed.reason;
             EXPECT_TRUE(sameBytes(probed.picture, expected.image));
             // The reader's environment holds none of what the session preloads or tunes.
@@ -387,10 +472,11 @@ TEST_F(PictureSessionTest, BudgetsAtTheEdgeGiveThePictureOrTheMemoryReason)
     EXPECT_GT(refused, 0);
 }
 
-// A picture is taken only from a reader seen to exit with 0: not when this
-// process ignores its children's ends, so that the kernel discards them, nor
-// when a handler of its own reaps them first; a reader that then crashed
-// is never taken.
+// A picture is taken only from a reader seen to exit with 0, whatever this
+// process does with its children's ends: ignores them, so that the kernel
+// would discard them, or has a handler of its own that reaps them first.
+// The pictures' reasons are their own then too; a reader that crashed or
+// failed after a whole picture is never taken.
 TEST_F(PictureSessionTest, OnlyAnEndSeenIsASuccess)
 {
     using namespace picturechannel;
@@ -409,53 +495,82 @@ TEST_F(PictureSessionTest, OnlyAnEndSeenIsASuccess)
     picturefiles::writeBytes(dir / "records", records);
     const std::string give = "cat '" + (dir / "records").string() + "' >&3\n";
     const std::string exitsWell = readerScript(dir / "exits-well", give + "exit 0").string();
+    const std::string fails = readerScript(dir / "fails", give + "exit 3").string();
     const std::string crashes = readerScript(dir / "crashes", give + "kill -SEGV $$").string();
-
-    const QString unseen = QStringLiteral("The window could not learn how the picture's reader ended: No child processes.");
-    const QString crashed = QStringLiteral("The picture's reader failed: Segmentation fault.");
-    enum Ends { Seen, Ignored, Reaped };
-    struct Case {
-        const char* name;
-        Ends ends;
-        const std::string& reader;
-        std::vector<QString> reasons; // any of them; empty: the picture is taken
-    };
-    const Case cases[] = {
-        {"exits well", Seen, exitsWell, {}},
-        {"crashes", Seen, crashes, {crashed}},
-        {"exits well, ends ignored", Ignored, exitsWell, {unseen}},
-        {"crashes, ends ignored", Ignored, crashes, {unseen}},
-        {"crashes, ends reaped by a handler", Reaped, crashes, {unseen, crashed}},
-    };
     const QString file = pathOf("picture.png");
     ASSERT_TRUE(picture.save(file));
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        struct sigaction ends {}, before {};
-        ends.sa_handler = SIG_DFL;
-        if (c.ends == Ignored)
-            ends.sa_handler = SIG_IGN;
-        if (c.ends == Reaped) {
-            ends.sa_handler = [](int) {
-                const int saved = errno;
-                while (::waitpid(-1, nullptr, WNOHANG) > 0) {
-                }
-                errno = saved;
-            };
+    const QString text = pathOf("text.png");
+    std::ofstream(dir / "text.png") << "Not a picture, though its name says so.\n";
+
+    struct Reading {
+        const char* name;
+        QString file;
+        std::string reader; // empty: the real one
+        QString reason;     // empty: the picture is taken
+    };
+    const Reading readings[] = {
+        {"exits well", file, exitsWell, {}},
+        {"the real reader", file, {}, {}},
+        {"a text file", text, {}, QStringLiteral("Unsupported image format")},
+        {"fails after a whole picture", file, fails, QStringLiteral("The picture's reader failed with exit status 3.")},
+        {"crashes after a whole picture", file, crashes, QStringLiteral("The picture's reader failed: Segmentation fault.")},
+    };
+    using Handler = void (*)(int);
+    // Reaps whatever child has ended, as a library's handler may.
+    const Handler reapsAll = [](int) {
+        const int saved = errno;
+        while (::waitpid(-1, nullptr, WNOHANG) > 0) {
         }
-        ASSERT_EQ(::sigaction(SIGCHLD, &ends, &before), 0);
-        pictureimport::ReadingLimits limits;
-        limits.reader = QByteArray::fromStdString(c.reader);
-        const pictureimport::Picture read = pictureimport::reducedPicture(file, limits);
-        ::sigaction(SIGCHLD, &before, nullptr);
-        if (c.reasons.empty()) {
-            ASSERT_FALSE(read.image.isNull()) << read.reason.toStdString();
-            EXPECT_TRUE(sameBytes(read.image, picture));
-        } else {
-            EXPECT_TRUE(read.image.isNull());
-            EXPECT_NE(std::find(c.reasons.begin(), c.reasons.end(), read.reason), c.reasons.end()) << read.reason.toStdString();
+        errno = saved;
+    };
+    const Handler reapsEveryKind = [](int) {
+        const int saved = errno;
+        while (::waitpid(-1, nullptr, WNOHANG | __WALL) > 0) {
+        }
+        errno = saved;
+    };
+    struct Ends {
+        const char* name;
+        Handler handler;
+        int flags;
+    };
+    const Ends ends[] = {
+        {"at their default", SIG_DFL, 0},
+        {"ignored", SIG_IGN, 0},
+        {"not waited for", SIG_DFL, SA_NOCLDWAIT},
+        {"reaped by a handler", reapsAll, SA_RESTART},
+        {"reaped by a handler, of every kind", reapsEveryKind, SA_RESTART | SA_NOCLDWAIT},
+    };
+    for (const Ends& e : ends) {
+        for (const Reading& r : readings) {
+            SCOPED_TRACE(std::string(r.name) + ", ends " + e.name);
+            struct sigaction action {}, before {};
+            action.sa_handler = e.handler;
+            action.sa_flags = e.flags;
+            ASSERT_EQ(::sigaction(SIGCHLD, &action, &before), 0);
+            pictureimport::ReadingLimits limits;
+            limits.reader = QByteArray::fromStdString(r.reader);
+            const pictureimport::Picture read = pictureimport::reducedPicture(r.file, limits);
+            ::sigaction(SIGCHLD, &before, nullptr);
+            EXPECT_EQ(read.reason, r.reason);
+            if (r.reason.isEmpty()) {
+                EXPECT_TRUE(sameBytes(read.image, picture));
+            } else {
+                EXPECT_TRUE(read.image.isNull());
+            }
         }
     }
+
+    // Ignored by the program's parent, as a launcher or a shell's
+    // `trap '' CHLD` leaves it.
+    Session ignoring;
+    ignoring.ignored = {SIGCHLD};
+    const Probed imported = probe(kProbe, dir / "picture.png", dir, ignoring);
+    EXPECT_EQ(imported.status, 0) << imported.reason;
+    EXPECT_TRUE(sameBytes(imported.picture, picture));
+    const Probed turnedDown = probe(kProbe, dir / "text.png", dir, ignoring);
+    EXPECT_EQ(turnedDown.status, 1);
+    EXPECT_EQ(turnedDown.reason, "Unsupported image format");
 }
 
 // Installed in a folder whose name is not UTF-8, the program finds the
@@ -468,9 +583,195 @@ TEST_F(PictureSessionTest, ReaderIsFoundInAFolderWhoseNameIsNotUtf8)
     for (const char* program : {"ovolan-import-probe", picturechannel::kReaderName})
         fs::copy_file(built / program, folder / program);
     const fs::path picture = photo("photo.png");
-    const Probed probed = probe((folder / "ovolan-import-probe").string(), picture, dir, {});
+    const Probed probed = probe((folder / "ovolan-import-probe").string(), picture, dir, Session{});
     ASSERT_EQ(probed.status, 0) << probed.reason;
     EXPECT_TRUE(sameBytes(probed.picture, picturefiles::scaledWhole(QString::fromStdString(picture.string()))));
+}
+
+// The kernels a Debian 12 container may run on, answered by a library of
+// the tests' own, preloaded into the probe: 5.3 has no P_PIDFD or
+// close_range, 4.19 none of the process descriptors either. On each, and on
+// this machine's, pictures import time after time with no child and no
+// descriptor left behind, a reader that never ends is stopped at its time
+// and reaped, and no descriptor that the window inherited without
+// close-on-exec reaches the reader. Without /proc as well, the descriptors
+// are closed all the same.
+TEST_F(PictureSessionTest, OlderKernelsStartStopAndReapTheReader)
+{
+    const fs::path picture = photo("photo.png");
+    const QImage expected = picturefiles::scaledWhole(QString::fromStdString(picture.string()));
+    const std::string realReader = pictureimport::readerBesideProgram().toStdString();
+    const std::string sleeps = readerScript(dir / "sleeps", "exec sleep 30").string();
+    const fs::path notes = dir / "descriptors";
+    const std::string noting =
+        readerScript(dir / "noting", "ls /proc/$$/fd > '" + notes.string() + "'\nexec '" + realReader + "' \"$@\"").string();
+    const std::vector<int> inherited = {5, 9, 300};
+    struct Case {
+        const char* name;
+        std::vector<std::string> environment;
+        bool procToProbe; // its descriptors and children can be counted
+    };
+    const std::string shim = "LD_PRELOAD=" + std::string(OVOLAN_OLDER_KERNEL);
+    const Case cases[] = {
+        {"this machine's kernel", {}, true},
+        {"Linux 5.3", {shim, "OVOLAN_KERNEL=5.3"}, true},
+        {"Linux 4.19", {shim, "OVOLAN_KERNEL=4.19"}, true},
+        {"Linux 4.19 without /proc", {shim, "OVOLAN_KERNEL=4.19", "OVOLAN_NO_PROC=1"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session session;
+        session.environment = c.environment;
+        const Probed imported = probe(kProbe, picture, dir, session, {"--times=4"});
+        ASSERT_EQ(imported.status, 0) << imported.reason;
+        EXPECT_TRUE(sameBytes(imported.picture, expected));
+        EXPECT_EQ(imported.facts.at("child-left"), 0);
+        if (c.procToProbe) {
+            EXPECT_GT(imported.facts.at("descriptors-before"), 0);
+            EXPECT_EQ(imported.facts.at("descriptors-after"), imported.facts.at("descriptors-before"));
+        }
+
+        const Probed stopped = probe(kProbe, picture, dir, session, {readerOption(sleeps), "--time=1000"});
+        EXPECT_EQ(stopped.status, 1);
+        EXPECT_EQ(stopped.reason, "Reading the picture took longer than the 1 s it may take, and was stopped.");
+        EXPECT_EQ(stopped.facts.at("child-left"), 0);
+
+        fs::remove(notes);
+        session.inherited = inherited;
+        const Probed noted = probe(kProbe, picture, dir, session, {readerOption(noting)});
+        ASSERT_EQ(noted.status, 0) << noted.reason;
+        std::set<int> open;
+        std::istringstream listed(fileText(notes));
+        for (int fd = 0; listed >> fd;)
+            open.insert(fd);
+        for (const int fd : {0, 1, 2, 3})
+            EXPECT_EQ(open.count(fd), 1u) << "descriptor " << fd << " of the reader";
+        for (const int fd : inherited)
+            EXPECT_EQ(open.count(fd), 0u) << "descriptor " << fd << ", inherited, reached the reader";
+    }
+}
+
+// Without /proc, the program is found from the name it was started by; where
+// the reader is not beside it, the reason names the file looked for.
+TEST_F(PictureSessionTest, WithoutProcTheReasonNamesTheReaderLookedFor)
+{
+    const fs::path folder = dir / "installed";
+    fs::create_directories(folder);
+    const fs::path built = fs::path(kProbe).parent_path();
+    fs::copy_file(built / "ovolan-import-probe", folder / "ovolan-import-probe");
+    const fs::path picture = photo("photo.png");
+    Session session;
+    session.environment = {"LD_PRELOAD=" + std::string(OVOLAN_OLDER_KERNEL), "OVOLAN_NO_PROC=1"};
+    const std::string program = (folder / "ovolan-import-probe").string();
+    const Probed alone = probe(program, picture, dir, session);
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_EQ(alone.reason, "The picture's reader could not be started: " + (folder / picturechannel::kReaderName).string() +
+                                ": No such file or directory.");
+
+    fs::copy_file(built / picturechannel::kReaderName, folder / picturechannel::kReaderName);
+    const Probed beside = probe(program, picture, dir, session);
+    ASSERT_EQ(beside.status, 0) << beside.reason;
+    EXPECT_TRUE(sameBytes(beside.picture, picturefiles::scaledWhole(QString::fromStdString(picture.string()))));
+}
+
+// The window's address space does not grow with its threads, as it would
+// with an arena of malloc's for each: 64 threads that each allocate, as on
+// a machine of many cores, leave it under 1 GB, and so does an import.
+TEST_F(PictureSessionTest, AddressSpaceDoesNotGrowWithTheThreads)
+{
+    const fs::path picture = photo("photo.png");
+    const Probed probed = probe(kProbe, picture, dir, Session{}, {"--threads=64"});
+    ASSERT_EQ(probed.status, 0) << probed.reason;
+    EXPECT_LT(probed.facts.at("address-space-at-rest"), 1'000'000'000);
+    EXPECT_LT(probed.facts.at("address-space-after"), 1'000'000'000);
+}
+
+// Under a limit of processes, the reader that cannot start the threads it
+// needs says so, not that memory ran short. As root, whom the limit does not
+// hold, the probe runs as nobody, in a folder that nobody may use.
+TEST_F(PictureSessionTest, ThreadsThatCannotStartForWantOfProcessesAreSaidToBeThat)
+{
+    char scratch[] = "/tmp/ovolan-processes-XXXXXX";
+    ASSERT_NE(::mkdtemp(scratch), nullptr);
+    const fs::path folder = scratch;
+    fs::permissions(folder, fs::perms::all);
+    const fs::path built = fs::path(kProbe).parent_path();
+    for (const char* program : {"ovolan-import-probe", picturechannel::kReaderName})
+        fs::copy_file(built / program, folder / program);
+    ASSERT_TRUE(patterned(1500, 1000).save(QString::fromStdString((folder / "photo.png").string())));
+    Session session;
+    if (::geteuid() == 0)
+        session.user = 65534;
+    const std::string program = (folder / "ovolan-import-probe").string();
+    // The probe, its keeper and its reader, and no thread more.
+    const Probed held = probe(program, folder / "photo.png", folder, session, {"--processes-left=2"});
+    EXPECT_EQ(held.status, 1);
+    EXPECT_EQ(held.reason, "The picture is 1500 × 1000 pixels: its reader could not start the threads it needs, as "
+                           "this session allows no more processes.");
+    const Probed free = probe(program, folder / "photo.png", folder, session);
+    EXPECT_EQ(free.status, 0) << free.reason;
+    fs::remove_all(folder);
+}
+
+// What the reader prints never decides the outcome, wherever the window's
+// standard error goes: a PNG of 2000 damaged text chunks, whose decoder
+// warns 96 KB, imports as it does with a standard error that takes it all.
+// Only there do the warnings arrive, and what the reader prints on its
+// standard output goes with them, never to the window's.
+TEST_F(PictureSessionTest, StandardErrorNeverDecidesTheOutcome)
+{
+    const QImage whole = patterned(60, 40);
+    std::string rows;
+    for (int y = 0; y < whole.height(); ++y)
+        rows.append(reinterpret_cast<const char*>(whole.constScanLine(y)), 3 * whole.width());
+    const std::vector<std::pair<const char*, std::string>> damaged(2000, {"tEXt", "Comment"});
+    const fs::path warning = dir / "warning.png";
+    ASSERT_TRUE(picturefiles::writePngByRows(
+        warning, whole.width(), whole.height(),
+        [&](int y) -> const std::string& {
+            static std::string row;
+            row = rows.substr(static_cast<std::size_t>(y) * 3 * whole.width(), 3 * whole.width());
+            return row;
+        },
+        8, 2, -1, damaged));
+    // Every text chunk's checksum broken.
+    std::string bytes = fileText(warning);
+    for (std::size_t at = bytes.find("tEXtComment"); at != std::string::npos; at = bytes.find("tEXtComment", at + 1))
+        bytes[at + 11] = static_cast<char>(bytes[at + 11] ^ 0x55);
+    ASSERT_TRUE(picturefiles::writeBytes(warning, bytes));
+    const std::string realReader = pictureimport::readerBesideProgram().toStdString();
+    const std::string printing =
+        readerScript(dir / "printing", "echo 'on its output'; echo 'on its error' >&2; exec '" + realReader + "' \"$@\"")
+            .string();
+    const std::string warns = "libpng warning: tEXt: CRC error";
+    struct Case {
+        const char* name;
+        ErrorsTo errors;
+    };
+    const Case cases[] = {
+        {"a file", ErrorsTo::File},
+        {"closed", ErrorsTo::Closed},
+        {"/dev/full", ErrorsTo::Full},
+        {"a pipe that nobody reads", ErrorsTo::Unread},
+        {"a pipe whose reader is gone", ErrorsTo::ReaderGone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session session;
+        session.errors = c.errors;
+        // Waiting on the standard error would run out this time.
+        const Probed probed = probe(kProbe, warning, dir, session, {readerOption(printing), "--time=20000"});
+        ASSERT_EQ(probed.status, 0) << probed.reason;
+        EXPECT_TRUE(sameBytes(probed.picture, whole));
+        EXPECT_EQ(probed.reason, "") << "the window's standard output";
+        if (c.errors == ErrorsTo::File) {
+            EXPECT_NE(probed.errors.find("on its output\non its error\n"), std::string::npos) << probed.errors;
+            std::size_t count = 0;
+            for (std::size_t at = probed.errors.find(warns); at != std::string::npos; at = probed.errors.find(warns, at + 1))
+                ++count;
+            EXPECT_EQ(count, 2000u);
+        }
+    }
 }
 
 } // namespace

@@ -79,6 +79,7 @@ TEST(PictureChannel, EveryRecordComesThroughWhole)
                           .record(PastReader, {17000, 17000, Gif})
                           .record(Failed, {}, "Unsupported image format — «ß»")
                           .record(NoMemory, {})
+                          .record(NoThreads, {11})
                           .record(Reduced, {5, 3}, rows)
                           .record(Peak, {987654321})
                           .record(NotStarted, {13})
@@ -89,6 +90,7 @@ TEST(PictureChannel, EveryRecordComesThroughWhole)
     EXPECT_EQ(r.pastReader, (Fields{17000, 17000, Gif}));
     EXPECT_EQ(r.failed, QString::fromUtf8("Unsupported image format — «ß»"));
     EXPECT_TRUE(r.noMemory);
+    EXPECT_EQ(r.noThreads, 11);
     EXPECT_EQ(r.picture.size(), QSize(5, 3));
     EXPECT_TRUE(holds(r.picture, rows));
     EXPECT_EQ(r.peakBytes, 987654321u);
@@ -96,7 +98,7 @@ TEST(PictureChannel, EveryRecordComesThroughWhole)
 }
 
 // Cut after any byte, the stream gives the records before the cut and no
-// part of the one it falls in.
+// part of the one it falls in, whichever record comes last.
 TEST(PictureChannel, StreamCutAtEveryByteGivesOnlyWholeRecords)
 {
     const std::string rows = pixels(4, 2);
@@ -106,6 +108,8 @@ TEST(PictureChannel, StreamCutAtEveryByteGivesOnlyWholeRecords)
     stream.record(Reduced, {4, 2}, rows);
     const std::size_t afterPicture = stream.bytes.size();
     stream.record(Peak, {4096});
+    const std::size_t afterPeak = stream.bytes.size();
+    stream.record(Failed, {}, "Unsupported image format");
     for (std::size_t cut = 0; cut <= stream.bytes.size(); ++cut) {
         SCOPED_TRACE(cut);
         const Records r = stream.decoded(cut);
@@ -114,9 +118,13 @@ TEST(PictureChannel, StreamCutAtEveryByteGivesOnlyWholeRecords)
         if (!r.picture.isNull()) {
             EXPECT_TRUE(holds(r.picture, rows));
         }
-        EXPECT_EQ(r.peakBytes, cut == stream.bytes.size() ? 4096u : 0u);
+        EXPECT_EQ(r.peakBytes, cut >= afterPeak ? 4096u : 0u);
         EXPECT_FALSE(r.noMemory);
-        EXPECT_FALSE(r.failed);
+        if (cut == stream.bytes.size()) {
+            EXPECT_EQ(r.failed, QStringLiteral("Unsupported image format"));
+        } else {
+            EXPECT_FALSE(r.failed) << "a reason cut short";
+        }
     }
 }
 
@@ -144,6 +152,7 @@ TEST(PictureChannel, RecordsThatDoNotFitTheirTagAreSkipped)
         {"a peak without its field", Stream().raw(Peak, "")},
         {"a reader of no known kind", Stream().raw(PastReader, fieldBytes({17000, 17000, 2}))},
         {"no memory, with a payload", Stream().raw(NoMemory, "x")},
+        {"no threads, without its reason", Stream().raw(NoThreads, "")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +165,7 @@ TEST(PictureChannel, RecordsThatDoNotFitTheirTagAreSkipped)
         EXPECT_FALSE(r.pastReader);
         EXPECT_EQ(r.peakBytes, 0u);
         EXPECT_FALSE(r.noMemory);
+        EXPECT_FALSE(r.noThreads);
         EXPECT_EQ(r.notStarted, 2) << "the record after it";
     }
     // A reason of the longest length is taken whole.
