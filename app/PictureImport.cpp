@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -590,9 +591,10 @@ int keep(void* argument)
 }
 
 // The reader started, heard out and reaped, through a keeper. `bytes`
-// receives what it said.
+// receives what it said: room for the most a reading may say, none of it
+// touched but what the reader fills, as a small picture says little.
 Heard readWithReader(int picture, const QString& fileName, const ReadingLimits& limits, const HeldTo& held,
-                     std::vector<char>& bytes)
+                     std::unique_ptr<char[]>& bytes)
 {
     const QByteArray program = limits.reader.isEmpty() ? readerBesideProgram() : limits.reader;
     const QByteArray budget = QByteArray::number(static_cast<qulonglong>(held.memory.rlim_cur));
@@ -606,8 +608,8 @@ Heard readWithReader(int picture, const QString& fileName, const ReadingLimits& 
     envp.push_back(nullptr);
 
     Heard heard;
-    bytes.resize(kMostBytes + 1);
-    heard.bytes = bytes.data();
+    bytes = std::make_unique_for_overwrite<char[]>(kMostBytes + 1);
+    heard.bytes = bytes.get();
     int channel[2];
     int messages[2];
     if (::pipe2(channel, O_CLOEXEC) != 0) {
@@ -757,12 +759,12 @@ Picture reducedPicture(const QString& fileName, const ReadingLimits& limits)
     if (opened.fd < 0)
         return {{}, opened.reason};
     const HeldTo held = heldTo(limits);
-    std::vector<char> bytes;
+    std::unique_ptr<char[]> bytes;
     const Heard heard = readWithReader(opened.fd, fileName, limits, held, bytes);
     ::close(opened.fd);
     if (heard.notStarted != 0)
         return {{}, notStartedReason(heard.notStarted)};
-    return outcome(heard, decode(bytes.data(), heard.size), limits, held);
+    return outcome(heard, decode(bytes.get(), heard.size), limits, held);
 }
 
 } // namespace pictureimport
