@@ -40,7 +40,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -338,17 +337,10 @@ struct Keeper {
     Launch launch;
     int channel;  // the read end
     int messages; // the read end
-    std::int64_t deadline; // of CLOCK_MONOTONIC, in nanoseconds
+    std::chrono::steady_clock::time_point deadline;
     char* readerStack;     // its top
     Heard* heard;
 };
-
-std::int64_t monotonicNow()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
 
 bool kept(int fd, const std::array<int, 5>& keep)
 {
@@ -491,12 +483,12 @@ void hear(const Keeper& keeper, pid_t reader, int ends)
     bool ended = false;
     bool lost = false; // no end to wait for
     while (!ended && !lost && !heard.overflowed) {
-        const std::int64_t left = keeper.deadline - monotonicNow();
-        if (left <= 0) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(keeper.deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
             heard.timedOut = true;
             break;
         }
-        const auto milliseconds = static_cast<int>(std::min<std::int64_t>((left + 999'999) / 1'000'000, INT_MAX));
+        const auto milliseconds = static_cast<int>(std::min<std::chrono::milliseconds::rep>(left.count(), INT_MAX));
         if (::poll(watched.data(), watched.size(), milliseconds) <= 0)
             continue; // the clock is checked again
         if (watched[Channel].revents != 0 && !takeChannel(watched[Channel].fd, heard))
@@ -625,8 +617,7 @@ Heard readWithReader(int picture, const QString& fileName, const ReadingLimits& 
     // Both stacks on this thread's own, which waits until the keeper ends.
     constexpr std::size_t kReaderStack = 64 * 1024;
     alignas(16) std::array<char, kReaderStack + 128 * 1024> stacks;
-    const std::int64_t deadline =
-        monotonicNow() + std::chrono::duration_cast<std::chrono::nanoseconds>(limits.time).count();
+    const auto deadline = std::chrono::steady_clock::now() + limits.time;
     Keeper keeper{{picture, channel[1], messages[1], argv, envp.data(), held, 0}, channel[0], messages[0], deadline,
                   stacks.data() + kReaderStack, &heard};
     sigset_t all, kept;

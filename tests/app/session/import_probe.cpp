@@ -64,12 +64,12 @@ long long statusField(const std::string& pid, const std::string& key)
 long long usersThreads()
 {
     long long count = 0;
-    const std::string uid = std::to_string(::getuid());
+    const auto uid = static_cast<long long>(::getuid());
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
         const std::string pid = entry.path().filename().string();
         if (pid.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        if (statusField(pid, "Uid:") == std::atoll(uid.c_str()))
+        if (statusField(pid, "Uid:") == uid)
             count += std::max(0LL, statusField(pid, "Threads:"));
     }
     return count;

@@ -111,6 +111,17 @@ bool hidden(const char* path)
     return noProc && path != nullptr && std::strncmp(path, "/proc", 5) == 0 && (path[5] == '\0' || path[5] == '/');
 }
 
+// The real call, or where `path` is hidden, the answer for a missing file.
+template <typename Call, typename... Arguments>
+auto unlessHidden(const char* path, Call call, Arguments... arguments) -> decltype(call(arguments...))
+{
+    if (hidden(path)) {
+        errno = ENOENT;
+        return -1;
+    }
+    return call(arguments...);
+}
+
 mode_t modeOf(int flags, std::va_list& rest)
 {
     return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(rest, mode_t) : 0;
@@ -176,11 +187,7 @@ int open(const char* path, int flags, ...)
     va_start(rest, flags);
     const mode_t mode = modeOf(flags, rest);
     va_end(rest);
-    if (hidden(path)) {
-        errno = ENOENT;
-        return -1;
-    }
-    return realOpen(path, flags, mode);
+    return unlessHidden(path, realOpen, path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...)
@@ -189,11 +196,7 @@ int open64(const char* path, int flags, ...)
     va_start(rest, flags);
     const mode_t mode = modeOf(flags, rest);
     va_end(rest);
-    if (hidden(path)) {
-        errno = ENOENT;
-        return -1;
-    }
-    return realOpen64(path, flags, mode);
+    return unlessHidden(path, realOpen64, path, flags, mode);
 }
 
 int openat(int dir, const char* path, int flags, ...)
@@ -202,11 +205,7 @@ int openat(int dir, const char* path, int flags, ...)
     va_start(rest, flags);
     const mode_t mode = modeOf(flags, rest);
     va_end(rest);
-    if (hidden(path)) {
-        errno = ENOENT;
-        return -1;
-    }
-    return realOpenat(dir, path, flags, mode);
+    return unlessHidden(path, realOpenat, dir, path, flags, mode);
 }
 
 int openat64(int dir, const char* path, int flags, ...)
@@ -215,20 +214,12 @@ int openat64(int dir, const char* path, int flags, ...)
     va_start(rest, flags);
     const mode_t mode = modeOf(flags, rest);
     va_end(rest);
-    if (hidden(path)) {
-        errno = ENOENT;
-        return -1;
-    }
-    return realOpenat64(dir, path, flags, mode);
+    return unlessHidden(path, realOpenat64, dir, path, flags, mode);
 }
 
 ssize_t readlink(const char* path, char* buffer, size_t size)
 {
-    if (hidden(path)) {
-        errno = ENOENT;
-        return -1;
-    }
-    return realReadlink(path, buffer, size);
+    return unlessHidden(path, realReadlink, path, buffer, size);
 }
 
 } // extern "C"
