@@ -8,9 +8,9 @@
 // records are facts; the window words them.
 //
 // Both ends encode and decode here alone. Encoding allocates nothing: a
-// record may be sent when memory has run out, or from the child that starts
-// the reader. The window skips, by its length, a record whose tag it does
-// not know or whose length does not fit its tag, and stops at one cut short.
+// record may be sent when memory has run out. The window skips, by its
+// length, a record whose tag it does not know or whose length does not fit
+// its tag, and stops at one cut short.
 
 #include <QImage>
 #include <QSize>
@@ -44,7 +44,6 @@ enum Tag : std::uint8_t {
     NoThreads = 'T',  // errno: a thread could not be started, for want of anything but memory
     Reduced = 'P',    // width, height, then height rows of 3 × width bytes, RGB888
     Peak = 'H',       // bytes: the most the reader held resident, sent as it ends
-    NotStarted = 'X', // errno: the reader program could not be started
 };
 
 // The kinds of a PastReader record.
@@ -69,9 +68,8 @@ struct Layout {
 };
 
 inline constexpr Layout kLayouts[] = {
-    {Size, 2, false},   {Oversized, 3, false}, {PastReader, 3, false}, {Failed, 0, true},
-    {NoMemory, 0, false}, {NoThreads, 1, false}, {Reduced, 2, true}, {Peak, 1, false},
-    {NotStarted, 1, false},
+    {Size, 2, false},     {Oversized, 3, false}, {PastReader, 3, false}, {Failed, 0, true},
+    {NoMemory, 0, false}, {NoThreads, 1, false}, {Reduced, 2, true},     {Peak, 1, false},
 };
 
 // The layout of a tag; null for a tag this end does not know.
@@ -126,7 +124,6 @@ struct Records {
     std::optional<QSize> size;
     bool noMemory = false;
     std::optional<int> noThreads; // errno
-    std::optional<int> notStarted;
     std::optional<QString> failed;
     std::optional<Fields> oversized;
     std::optional<Fields> pastReader;
@@ -183,10 +180,6 @@ inline void take(Records& records, Tag tag, const Fields& f, const char* rest, s
     }
     case Peak:
         records.peakBytes = f[0];
-        return;
-    case NotStarted:
-        if (fitsInt(f[0]))
-            records.notStarted = static_cast<int>(f[0]);
         return;
     }
 }

@@ -6,11 +6,15 @@
 // budget of memory and to a time, and its height field (PictureHeightField.cpp).
 
 #include "algorithms/MeshSize.h"
+#include "app/KeptProgram.h"
+#include "app/PictureChannel.h"
 #include "geometry/Mesh.h"
 
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
@@ -37,6 +41,26 @@ Picture reducedPicture(const QString& fileName, const ReadingLimits& limits = {}
 
 // The path of the reader beside the running program.
 QByteArray readerBesideProgram();
+
+// ---- what a reading comes to, apart from any process -----------------------
+
+// What the reader is held to: the window's limits, or the session's where
+// they are lower.
+struct HeldTo {
+    rlimit memory;              // address space, bytes
+    rlimit processor;           // seconds
+    rlim_t sessionsSeconds = 0; // the session's processor time, where it holds rather than the window's; else 0
+};
+
+// From the window's limits, the session's limits of address space and of
+// processor time, and the count of processors on which the clock's time
+// may be spent.
+HeldTo heldTo(const ReadingLimits& limits, const rlimit& sessionsMemory, const rlimit& sessionsProcessor,
+              unsigned processors);
+
+// What the reader's end and its records come to: the picture, or the reason.
+Picture outcome(const keptprogram::Ended& ended, const picturechannel::Records& told, const ReadingLimits& limits,
+                const HeldTo& held);
 
 // One vertex per pixel of an RGB888 picture: brightness lifts y to 0..0.5
 // over a grid that spans −1 .. 1 − 2/w along x and −1 .. 1 − 2/h along z, for

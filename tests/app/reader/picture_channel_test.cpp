@@ -82,7 +82,6 @@ TEST(PictureChannel, EveryRecordComesThroughWhole)
                           .record(NoThreads, {11})
                           .record(Reduced, {5, 3}, rows)
                           .record(Peak, {987654321})
-                          .record(NotStarted, {13})
                           .decoded();
     ASSERT_TRUE(r.size);
     EXPECT_EQ(*r.size, QSize(5000, 3000));
@@ -94,7 +93,6 @@ TEST(PictureChannel, EveryRecordComesThroughWhole)
     EXPECT_EQ(r.picture.size(), QSize(5, 3));
     EXPECT_TRUE(holds(r.picture, rows));
     EXPECT_EQ(r.peakBytes, 987654321u);
-    EXPECT_EQ(r.notStarted, 13);
 }
 
 // Cut after any byte, the stream gives the records before the cut and no
@@ -157,7 +155,7 @@ TEST(PictureChannel, RecordsThatDoNotFitTheirTagAreSkipped)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Stream stream = c.stream;
-        stream.record(NotStarted, {2});
+        stream.record(Oversized, {1, 2, 3});
         const Records r = stream.decoded();
         EXPECT_TRUE(r.picture.isNull());
         EXPECT_FALSE(r.failed);
@@ -166,7 +164,7 @@ TEST(PictureChannel, RecordsThatDoNotFitTheirTagAreSkipped)
         EXPECT_EQ(r.peakBytes, 0u);
         EXPECT_FALSE(r.noMemory);
         EXPECT_FALSE(r.noThreads);
-        EXPECT_EQ(r.notStarted, 2) << "the record after it";
+        EXPECT_EQ(r.oversized, (Fields{1, 2, 3})) << "the record after it";
     }
     // A reason of the longest length is taken whole.
     const std::string longest(kMostReasonBytes, 'r');
