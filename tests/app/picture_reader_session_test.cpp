@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -75,18 +76,24 @@ struct Session {
     std::vector<int> inherited;           // descriptors it inherits without close-on-exec
     ErrorsTo errors = ErrorsTo::This;
     std::optional<uid_t> user;            // the probe runs as this user
+    std::optional<rlimit> stack;          // bytes; else this process's
+    std::optional<rlimit> files;          // open files; else this process's
 };
 
 Session heldTo(rlimit memory, rlimit processor = {kUnlimited, kUnlimited})
 {
-    return {memory, processor, {}, {}, {}, ErrorsTo::This, {}};
+    Session session;
+    session.memory = memory;
+    session.processor = processor;
+    return session;
 }
 
 struct Probed {
-    int status = -1; // the probe's exit status
+    int status = -1; // the probe's exit status, 128 + a signal that ended it, or -1
     std::string reason;
     QImage picture;
     std::map<std::string, long long> facts; // what --facts noted
+    std::string factsText;                  // the whole file
     std::string errors;                     // its standard error, when it went to a file
 };
 
@@ -96,21 +103,28 @@ std::string fileText(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A probe started and not yet waited for.
+struct Running {
+    pid_t pid = -1; // also its process group
+    int unread = -1; // the read end of its standard error, held and never read
+    fs::path reduced, said, facts, errors;
+    ErrorsTo errorsTo = ErrorsTo::This;
+};
+
 // The window's reading of `picture` in the probe at `program` (bytes as the
-// system has them), under `session`, with the probe's `options`.
-Probed probe(const std::string& program, const fs::path& picture, const fs::path& scratch, const Session& session,
-             std::vector<std::string> options = {})
+// system has them), under `session`, with the probe's `options`, started in
+// a process group of its own.
+Running startProbe(const std::string& program, const fs::path& picture, const fs::path& scratch, const Session& session,
+                   std::vector<std::string> options = {})
 {
-    const fs::path reduced = scratch / "reduced.png";
-    const fs::path said = scratch / "said.txt";
-    const fs::path facts = scratch / "facts.txt";
-    const fs::path errors = scratch / "errors.txt";
-    fs::remove(reduced);
-    fs::remove(facts);
-    std::vector<std::string> args{program, "--facts=" + facts.string()};
+    Running running{-1, -1, scratch / "reduced.png", scratch / "said.txt", scratch / "facts.txt", scratch / "errors.txt",
+                    session.errors};
+    fs::remove(running.reduced);
+    fs::remove(running.facts);
+    std::vector<std::string> args{program, "--facts=" + running.facts.string()};
     args.insert(args.end(), options.begin(), options.end());
     args.push_back(picture.string());
-    args.push_back(reduced.string());
+    args.push_back(running.reduced.string());
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry)
         environment.emplace_back(*entry);
@@ -123,16 +137,15 @@ Probed probe(const std::string& program, const fs::path& picture, const fs::path
         envp.push_back(variable.data());
     envp.push_back(nullptr);
 
-    const int out = ::open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int out = ::open(running.said.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     int errorsTo = STDERR_FILENO;
-    int unread = -1; // a pipe's read end, held and never read
     int pipeEnds[2] = {-1, -1};
     switch (session.errors) {
     case ErrorsTo::This:
     case ErrorsTo::Closed:
         break;
     case ErrorsTo::File:
-        errorsTo = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        errorsTo = ::open(running.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         break;
     case ErrorsTo::Full:
         errorsTo = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
@@ -140,23 +153,25 @@ Probed probe(const std::string& program, const fs::path& picture, const fs::path
     case ErrorsTo::Unread:
     case ErrorsTo::ReaderGone:
         if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
-            return {};
+            return running;
         errorsTo = pipeEnds[1];
-        unread = pipeEnds[0];
+        running.unread = pipeEnds[0];
         if (session.errors == ErrorsTo::ReaderGone) {
-            ::close(unread);
-            unread = -1;
+            ::close(running.unread);
+            running.unread = -1;
         }
         break;
     }
     const int inheritedFile = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (out < 0 || errorsTo < 0 || inheritedFile < 0)
-        return {};
+        return running;
     // The child makes system calls alone before it runs the probe.
     const pid_t pid = ::fork();
     if (pid == 0) {
-        if (::dup2(out, STDOUT_FILENO) < 0 || ::setrlimit(RLIMIT_AS, &session.memory) != 0 ||
-            ::setrlimit(RLIMIT_CPU, &session.processor) != 0)
+        if (::setpgid(0, 0) != 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::setrlimit(RLIMIT_AS, &session.memory) != 0 ||
+            ::setrlimit(RLIMIT_CPU, &session.processor) != 0 ||
+            (session.stack && ::setrlimit(RLIMIT_STACK, &*session.stack) != 0) ||
+            (session.files && ::setrlimit(RLIMIT_NOFILE, &*session.files) != 0))
             ::_exit(126);
         if (session.errors == ErrorsTo::Closed)
             ::close(STDERR_FILENO);
@@ -177,25 +192,51 @@ Probed probe(const std::string& program, const fs::path& picture, const fs::path
         if (fd >= 0)
             ::close(fd);
     }
+    running.pid = pid;
+    return running;
+}
+
+// What the probe came to, waited for `patience` at most: a broken import
+// that waits for good fails in that time, its process group killed.
+Probed finishProbe(Running& running, std::chrono::seconds patience = std::chrono::seconds(60))
+{
     Probed probed;
     int status = 0;
-    const bool waited = pid > 0 && ::waitpid(pid, &status, 0) == pid;
-    if (unread >= 0)
-        ::close(unread);
-    if (!waited)
+    pid_t waited = 0;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    while (running.pid > 0 && (waited = ::waitpid(running.pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (running.pid > 0 && waited == 0) {
+        ::kill(-running.pid, SIGKILL);
+        ::waitpid(running.pid, nullptr, 0);
+        probed.reason = "the probe had not ended after " + std::to_string(patience.count()) + " s";
+    }
+    if (running.unread >= 0)
+        ::close(running.unread);
+    running.unread = -1;
+    if (waited != running.pid || running.pid <= 0)
         return probed;
     probed.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    probed.reason = fileText(said);
-    if (fs::exists(reduced))
-        probed.picture = QImage(QString::fromStdString(reduced.string())).convertToFormat(QImage::Format_RGB888);
-    std::istringstream noted(fileText(facts));
+    probed.reason = fileText(running.said);
+    if (fs::exists(running.reduced))
+        probed.picture = QImage(QString::fromStdString(running.reduced.string())).convertToFormat(QImage::Format_RGB888);
+    probed.factsText = fileText(running.facts);
+    std::istringstream noted(probed.factsText);
     std::string name;
     long long value = 0;
     while (noted >> name >> value)
         probed.facts[name] = value;
-    if (session.errors == ErrorsTo::File)
-        probed.errors = fileText(errors);
+    if (running.errorsTo == ErrorsTo::File)
+        probed.errors = fileText(running.errors);
     return probed;
+}
+
+Probed probe(const std::string& program, const fs::path& picture, const fs::path& scratch, const Session& session,
+             std::vector<std::string> options = {}, std::chrono::seconds patience = std::chrono::seconds(60))
+{
+    Running running = startProbe(program, picture, scratch, session, std::move(options));
+    return finishProbe(running, patience);
 }
 
 std::string readerOption(const std::string& reader)
@@ -315,7 +356,8 @@ TEST_F(PictureSessionTest, ReaderRunsUnderTheLowerOfTheWindowsAndTheSessionsLimi
 // A reason that names a limit names the one that held: the session's, where
 // it is lower than the window's, as the user set it. The processor's time
 // is named too when the parent left SIGXCPU ignored, or the reader ignores
-// it itself and is killed at the hard limit.
+// it itself and is killed at the hard limit. A soft limit stops the reader
+// there even when the parent ignored SIGXCPU, long before the clock's 10 s.
 TEST_F(PictureSessionTest, ReasonNamesTheLimitThatHeld)
 {
     const std::string grey8(12000, '\x5a');
@@ -330,6 +372,9 @@ TEST_F(PictureSessionTest, ReasonNamesTheLimitThatHeld)
     const Session processorHeld = heldTo({kUnlimited, kUnlimited}, {2, 2});
     Session xcpuIgnored = processorHeld;
     xcpuIgnored.ignored = {SIGXCPU};
+    const Session softProcessor = heldTo({kUnlimited, kUnlimited}, {2, kUnlimited});
+    Session softXcpuIgnored = softProcessor;
+    softXcpuIgnored.ignored = {SIGXCPU};
     const std::string tookTwo =
         "Reading the picture took more than the 2 s of processor time this session allows, and was stopped.";
     struct Case {
@@ -348,12 +393,15 @@ TEST_F(PictureSessionTest, ReasonNamesTheLimitThatHeld)
         {"processor time past a hard limit", small, processorHeld, burns, tookTwo},
         {"processor time past a hard limit, SIGXCPU ignored by the parent", small, xcpuIgnored, burns, tookTwo},
         {"processor time past a hard limit, SIGXCPU ignored by the reader", small, processorHeld, burnsOn, tookTwo},
-        {"processor time past a soft limit", small, heldTo({kUnlimited, kUnlimited}, {2, kUnlimited}), burns, tookTwo},
+        {"processor time past a soft limit", small, softProcessor, burns, tookTwo},
+        {"processor time past a soft limit, SIGXCPU ignored by the parent", small, softXcpuIgnored, burns, tookTwo},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Probed probed = probe(kProbe, c.picture, dir, c.session,
-                                    c.reader.empty() ? std::vector<std::string>{} : std::vector{readerOption(c.reader)});
+        std::vector<std::string> options{"--time=10000"};
+        if (!c.reader.empty())
+            options.push_back(readerOption(c.reader));
+        const Probed probed = probe(kProbe, c.picture, dir, c.session, options);
         EXPECT_EQ(probed.status, 1);
         EXPECT_EQ(probed.reason, c.reason);
     }
@@ -548,11 +596,13 @@ TEST_F(PictureSessionTest, OnlyAnEndSeenIsASuccess)
             action.sa_handler = e.handler;
             action.sa_flags = e.flags;
             ASSERT_EQ(::sigaction(SIGCHLD, &action, &before), 0);
+            // An end that is not seen runs out this time; the first stops the test.
             pictureimport::ReadingLimits limits;
+            limits.time = std::chrono::milliseconds(5000);
             limits.reader = QByteArray::fromStdString(r.reader);
             const pictureimport::Picture read = pictureimport::reducedPicture(r.file, limits);
             ::sigaction(SIGCHLD, &before, nullptr);
-            EXPECT_EQ(read.reason, r.reason);
+            ASSERT_EQ(read.reason, r.reason);
             if (r.reason.isEmpty()) {
                 EXPECT_TRUE(sameBytes(read.image, picture));
             } else {
@@ -565,10 +615,10 @@ TEST_F(PictureSessionTest, OnlyAnEndSeenIsASuccess)
     // `trap '' CHLD` leaves it.
     Session ignoring;
     ignoring.ignored = {SIGCHLD};
-    const Probed imported = probe(kProbe, dir / "picture.png", dir, ignoring);
+    const Probed imported = probe(kProbe, dir / "picture.png", dir, ignoring, {"--time=5000"}, std::chrono::seconds(15));
     EXPECT_EQ(imported.status, 0) << imported.reason;
     EXPECT_TRUE(sameBytes(imported.picture, picture));
-    const Probed turnedDown = probe(kProbe, dir / "text.png", dir, ignoring);
+    const Probed turnedDown = probe(kProbe, dir / "text.png", dir, ignoring, {"--time=5000"}, std::chrono::seconds(15));
     EXPECT_EQ(turnedDown.status, 1);
     EXPECT_EQ(turnedDown.reason, "Unsupported image format");
 }
@@ -593,9 +643,10 @@ TEST_F(PictureSessionTest, ReaderIsFoundInAFolderWhoseNameIsNotUtf8)
 // close_range, 4.19 none of the process descriptors either. On each, and on
 // this machine's, pictures import time after time with no child and no
 // descriptor left behind, a reader that never ends is stopped at its time
-// and reaped, and no descriptor that the window inherited without
-// close-on-exec reaches the reader. Without /proc as well, the descriptors
-// are closed all the same.
+// and reaped, even where the window is the parent of orphans, as PID 1 of a
+// container is; and no descriptor that the window inherited without
+// close-on-exec reaches the reader, up to the last below the limit of open
+// files. Without /proc as well, the descriptors are closed all the same.
 TEST_F(PictureSessionTest, OlderKernelsStartStopAndReapTheReader)
 {
     const fs::path picture = photo("photo.png");
@@ -605,7 +656,9 @@ TEST_F(PictureSessionTest, OlderKernelsStartStopAndReapTheReader)
     const fs::path notes = dir / "descriptors";
     const std::string noting =
         readerScript(dir / "noting", "ls /proc/$$/fd > '" + notes.string() + "'\nexec '" + realReader + "' \"$@\"").string();
-    const std::vector<int> inherited = {5, 9, 300};
+    // 4096 is not a whole number of the closing's batches of 1024 from 3 on.
+    const rlimit files{4096, 4096};
+    const std::vector<int> inherited = {5, 9, 300, 1026, 1027, 4095};
     struct Case {
         const char* name;
         std::vector<std::string> environment;
@@ -622,6 +675,7 @@ TEST_F(PictureSessionTest, OlderKernelsStartStopAndReapTheReader)
         SCOPED_TRACE(c.name);
         Session session;
         session.environment = c.environment;
+        session.files = files;
         const Probed imported = probe(kProbe, picture, dir, session, {"--times=4"});
         ASSERT_EQ(imported.status, 0) << imported.reason;
         EXPECT_TRUE(sameBytes(imported.picture, expected));
@@ -631,7 +685,7 @@ TEST_F(PictureSessionTest, OlderKernelsStartStopAndReapTheReader)
             EXPECT_EQ(imported.facts.at("descriptors-after"), imported.facts.at("descriptors-before"));
         }
 
-        const Probed stopped = probe(kProbe, picture, dir, session, {readerOption(sleeps), "--time=1000"});
+        const Probed stopped = probe(kProbe, picture, dir, session, {readerOption(sleeps), "--time=1000", "--subreaper"});
         EXPECT_EQ(stopped.status, 1);
         EXPECT_EQ(stopped.reason, "Reading the picture took longer than the 1 s it may take, and was stopped.");
         EXPECT_EQ(stopped.facts.at("child-left"), 0);
@@ -687,9 +741,11 @@ TEST_F(PictureSessionTest, AddressSpaceDoesNotGrowWithTheThreads)
 }
 
 // Under a limit of processes, the reader that cannot start the threads it
-// needs says so, not that memory ran short. As root, whom the limit does not
-// hold, the probe runs as nobody, in a folder that nobody may use.
-TEST_F(PictureSessionTest, ThreadsThatCannotStartForWantOfProcessesAreSaidToBeThat)
+// needs says so, not that memory ran short; where a thread is refused for
+// another reason, as a seccomp filter may refuse it, that reason is given,
+// as pthread_create returned it. As root, whom the limit does not hold, the
+// probe runs as nobody, in a folder that nobody may use.
+TEST_F(PictureSessionTest, ThreadsThatCannotStartAreSaidToBeWhy)
 {
     char scratch[] = "/tmp/ovolan-processes-XXXXXX";
     ASSERT_NE(::mkdtemp(scratch), nullptr);
@@ -698,18 +754,38 @@ TEST_F(PictureSessionTest, ThreadsThatCannotStartForWantOfProcessesAreSaidToBeTh
     const fs::path built = fs::path(kProbe).parent_path();
     for (const char* program : {"ovolan-import-probe", picturechannel::kReaderName})
         fs::copy_file(built / program, folder / program);
+    const fs::path faults = folder / fs::path(OVOLAN_SESSION_FAULTS).filename();
+    fs::copy_file(OVOLAN_SESSION_FAULTS, faults);
     ASSERT_TRUE(patterned(1500, 1000).save(QString::fromStdString((folder / "photo.png").string())));
+    const std::string refusing =
+        readerScript(folder / "refusing", "OVOLAN_NO_THREADS=1 LD_PRELOAD='" + faults.string() + "' exec '" +
+                                              (folder / picturechannel::kReaderName).string() + "' \"$@\"")
+            .string();
+    fs::permissions(refusing, fs::perms::all);
     Session session;
     if (::geteuid() == 0)
         session.user = 65534;
     const std::string program = (folder / "ovolan-import-probe").string();
-    // The probe, its keeper and its reader, and no thread more.
-    const Probed held = probe(program, folder / "photo.png", folder, session, {"--processes-left=2"});
-    EXPECT_EQ(held.status, 1);
-    EXPECT_EQ(held.reason, "The picture is 1500 × 1000 pixels: its reader could not start the threads it needs, as "
-                           "this session allows no more processes.");
-    const Probed free = probe(program, folder / "photo.png", folder, session);
-    EXPECT_EQ(free.status, 0) << free.reason;
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string reason; // empty: the picture imports
+    };
+    const Case cases[] = {
+        // The probe, its keeper and its reader, and no thread more.
+        {"no process left", {"--processes-left=2"},
+         "The picture is 1500 × 1000 pixels: its reader could not start the threads it needs, as this session allows "
+         "no more processes."},
+        {"threads refused", {readerOption(refusing)},
+         "The picture is 1500 × 1000 pixels: its reader could not start the threads it needs: Operation not permitted."},
+        {"free", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Probed probed = probe(program, folder / "photo.png", folder, session, c.options);
+        EXPECT_EQ(probed.status, c.reason.empty() ? 0 : 1);
+        EXPECT_EQ(probed.reason, c.reason);
+    }
     fs::remove_all(folder);
 }
 
@@ -717,7 +793,8 @@ TEST_F(PictureSessionTest, ThreadsThatCannotStartForWantOfProcessesAreSaidToBeTh
 // standard error goes: a PNG of 2000 damaged text chunks, whose decoder
 // warns 96 KB, imports as it does with a standard error that takes it all.
 // Only there do the warnings arrive, and what the reader prints on its
-// standard output goes with them, never to the window's.
+// standard output goes with them, never to the window's, nor into a file
+// the window opened where its standard error had been closed.
 TEST_F(PictureSessionTest, StandardErrorNeverDecidesTheOutcome)
 {
     const QImage whole = patterned(60, 40);
@@ -759,17 +836,129 @@ TEST_F(PictureSessionTest, StandardErrorNeverDecidesTheOutcome)
         SCOPED_TRACE(c.name);
         Session session;
         session.errors = c.errors;
-        // Waiting on the standard error would run out this time.
-        const Probed probed = probe(kProbe, warning, dir, session, {readerOption(printing), "--time=20000"});
+        // Waiting on the standard error would run out the reading's time, or
+        // hold the probe past the test's patience.
+        const Probed probed = probe(kProbe, warning, dir, session, {readerOption(printing), "--time=5000"},
+                                    std::chrono::seconds(15));
         ASSERT_EQ(probed.status, 0) << probed.reason;
         EXPECT_TRUE(sameBytes(probed.picture, whole));
         EXPECT_EQ(probed.reason, "") << "the window's standard output";
+        // Where standard error was closed, the first file the probe opens
+        // after it started is its facts.
+        EXPECT_EQ(probed.factsText.find("on its"), std::string::npos) << probed.factsText;
         if (c.errors == ErrorsTo::File) {
             EXPECT_NE(probed.errors.find("on its output\non its error\n"), std::string::npos) << probed.errors;
             std::size_t count = 0;
             for (std::size_t at = probed.errors.find(warns); at != std::string::npos; at = probed.errors.find(warns, at + 1))
                 ++count;
             EXPECT_EQ(count, 2000u);
+        }
+    }
+}
+
+// The window's stack is not its children's: under a small `ulimit -s`, which
+// the window's thread may already be deep in, pictures import. Where no
+// stack can be had for them, the picture is turned down with that reason,
+// time after time, and the window goes on with no child left.
+TEST_F(PictureSessionTest, ChildrenNeedNothingOfTheWindowsStack)
+{
+    const fs::path picture = photo("photo.png");
+    const QImage expected = picturefiles::scaledWhole(QString::fromStdString(picture.string()));
+    struct Case {
+        const char* name;
+        Session session;
+        std::string reason; // empty: the picture imports
+    };
+    Session smallStack;
+    smallStack.stack = rlimit{128 * 1024, 128 * 1024};
+    Session noStacks;
+    noStacks.environment = {"LD_PRELOAD=" + std::string(OVOLAN_SESSION_FAULTS), "OVOLAN_NO_STACKS=1"};
+    const Case cases[] = {
+        {"a stack of 128 KB", smallStack, {}},
+        {"no room for a stack", noStacks, "The picture's reader could not be started: Cannot allocate memory."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Probed probed = probe(kProbe, picture, dir, c.session, {"--times=3"});
+        EXPECT_EQ(probed.status, c.reason.empty() ? 0 : 1) << probed.reason;
+        EXPECT_EQ(probed.reason, c.reason);
+        if (c.reason.empty()) {
+            EXPECT_TRUE(sameBytes(probed.picture, expected));
+        }
+        EXPECT_EQ(probed.facts.at("child-left"), 0);
+    }
+}
+
+// Whether process `pid` is gone, or is only a zombie that its new parent
+// has yet to reap.
+bool gone(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return true;
+    const std::size_t name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() && line[name + 2] == 'Z';
+}
+
+// A window killed while its reader reads takes the reader with it, at once,
+// instead of leaving it to run on, with its budget, until its time ends.
+TEST_F(PictureSessionTest, ReaderDiesWithTheWindow)
+{
+    const fs::path picture = photo("photo.png");
+    const fs::path noted = dir / "reader-pid";
+    fs::remove(noted);
+    const std::string sleeps = readerScript(dir / "sleeps", "echo $$ > '" + noted.string() + "'\nexec sleep 30").string();
+    Running running = startProbe(kProbe, picture, dir, Session{}, {readerOption(sleeps), "--time=60000"});
+    ASSERT_GT(running.pid, 0);
+    pid_t reader = 0;
+    for (int i = 0; i < 1000 && reader == 0; ++i) {
+        std::ifstream(noted) >> reader;
+        if (reader == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(reader, 0) << "the reader never started";
+    ::kill(running.pid, SIGKILL);
+    const Probed killed = finishProbe(running);
+    EXPECT_EQ(killed.status, 128 + SIGKILL);
+    bool readerGone = false;
+    for (int i = 0; i < 500 && !(readerGone = gone(reader)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(readerGone) << "the reader, " << reader << ", outlived the window by 5 s";
+    if (!readerGone)
+        ::kill(reader, SIGKILL);
+}
+
+// The reading's time is kept on a clock that no step of the system's clock
+// moves, as NTP or a user setting the time may step it: a step forward does
+// not stop a reading early, nor does a step back let a reader that never
+// ends run past its time.
+TEST_F(PictureSessionTest, StepsOfTheSystemsClockMoveNoDeadline)
+{
+    const fs::path picture = photo("photo.png");
+    const QImage expected = picturefiles::scaledWhole(QString::fromStdString(picture.string()));
+    const std::string sleeps = readerScript(dir / "sleeps", "exec sleep 30").string();
+    const std::string faults = "LD_PRELOAD=" + std::string(OVOLAN_SESSION_FAULTS);
+    struct Case {
+        const char* name;
+        std::string step; // seconds, at every reading of the system's clock
+        std::vector<std::string> options;
+        std::string reason; // empty: the picture imports
+    };
+    const Case cases[] = {
+        {"an hour forward, a picture", "3600", {"--time=5000"}, {}},
+        {"an hour back, a reader that never ends", "-3600", {readerOption(sleeps), "--time=1000"},
+         "Reading the picture took longer than the 1 s it may take, and was stopped."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session session;
+        session.environment = {faults, "OVOLAN_CLOCK_STEP=" + c.step};
+        const Probed probed = probe(kProbe, picture, dir, session, c.options, std::chrono::seconds(10));
+        EXPECT_EQ(probed.status, c.reason.empty() ? 0 : 1) << probed.reason;
+        EXPECT_EQ(probed.reason, c.reason);
+        if (c.reason.empty()) {
+            EXPECT_TRUE(sameBytes(probed.picture, expected));
         }
     }
 }

@@ -1,18 +1,20 @@
 // The window's reading of a picture, alone in a program built without the
 // sanitizers, so that it runs under what a user's session sets: limits of
-// address space, processor time and processes, a preloaded allocator or a
-// stand-in for an older kernel, a folder of any name, signals ignored. It
-// finds the reader beside itself, as the window does.
+// address space, processor time, processes and stack, a preloaded allocator
+// or a stand-in for an older kernel, a folder of any name, signals ignored.
+// It finds the reader beside itself, as the window does.
 //
 //     ovolan-import-probe [--reader=PATH] [--time=MS] [--times=N] [--threads=N]
-//                         [--processes-left=N] [--facts=FILE] <picture> <reduced.png>
+//                         [--processes-left=N] [--subreaper] [--facts=FILE]
+//                         <picture> <reduced.png>
 //
 // --times reads the picture N times; --threads starts N threads that each
 // allocate and wait until the end; --processes-left holds the user to N
-// more processes or threads than it has; --facts notes the process's
-// descriptors, children and address space. Prints the reason when the
-// picture is not had, and writes the reduced picture when it is; exits 0
-// then, 1 otherwise.
+// more processes or threads than it has; --subreaper makes the probe the
+// parent of every orphan among its descendants, as an init or a service
+// manager is; --facts notes the process's descriptors, children and address
+// space. Prints the reason when the picture is not had, and writes the
+// reduced picture when it is; exits 0 then, 1 otherwise.
 #include "app/PictureImport.h"
 
 #include <QByteArray>
@@ -32,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -135,6 +138,7 @@ int main(int argc, char** argv)
     int times = 1;
     int threads = 0;
     long long processesLeft = -1;
+    bool subreaper = false;
     std::string factsFile;
     std::vector<const char*> files;
     for (int i = 1; i < argc; ++i) {
@@ -148,6 +152,8 @@ int main(int argc, char** argv)
             threads = std::atoi(v);
         else if (const char* v = option(argv[i], "--processes-left="))
             processesLeft = std::atoll(v);
+        else if (std::strcmp(argv[i], "--subreaper") == 0)
+            subreaper = true;
         else if (const char* v = option(argv[i], "--facts="))
             factsFile = v;
         else
@@ -155,8 +161,12 @@ int main(int argc, char** argv)
     }
     if (files.size() != 2 || times < 1) {
         std::fputs("usage: ovolan-import-probe [--reader=PATH] [--time=MS] [--times=N] [--threads=N] "
-                   "[--processes-left=N] [--facts=FILE] <picture> <reduced.png>\n",
+                   "[--processes-left=N] [--subreaper] [--facts=FILE] <picture> <reduced.png>\n",
                    stderr);
+        return 2;
+    }
+    if (subreaper && ::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) {
+        std::perror("prctl");
         return 2;
     }
     const Allocating allocating(threads);
