@@ -140,7 +140,13 @@ struct Launch {
     int* notRun; // in the window's memory, which the child shares until it runs the program
 };
 
-[[noreturn]] void notRun(const Launch& launch, int error)
+// The program's child runs uninstrumented by AddressSanitizer: before each
+// call that does not return (exec, _exit) the sanitizer would clear the
+// thread's stack below the caller, and a caller on a stack that is not the
+// thread's own sets it warning and asking for memory the child is held from.
+#define OVOLAN_CHILD_CODE __attribute__((no_sanitize_address))
+
+[[noreturn]] OVOLAN_CHILD_CODE void notRun(const Launch& launch, int error)
 {
     *launch.notRun = error;
     ::_exit(127);
@@ -148,7 +154,7 @@ struct Launch {
 
 // Offered to the out-of-memory killer ahead of the window, which holds the
 // user's unsaved work. The kernel keeps a vfork child's score its own.
-void offerToOutOfMemoryKiller()
+OVOLAN_CHILD_CODE void offerToOutOfMemoryKiller()
 {
     const int fd = ::open("/proc/self/oom_score_adj", O_WRONLY | O_CLOEXEC);
     if (fd >= 0) {
@@ -165,7 +171,7 @@ void offerToOutOfMemoryKiller()
 // keeper holds closes as it runs the program. It holds itself to the
 // limits and dies with the keeper; every signal is at its default and none
 // is blocked, whatever the window left.
-int runProgram(void* argument)
+OVOLAN_CHILD_CODE int runProgram(void* argument)
 {
     const Launch& launch = *static_cast<const Launch*>(argument);
     // Moved above the descriptors they become first, so that none is
