@@ -28,12 +28,12 @@ int endsAtOnce(void*)
 int processStartError()
 {
     alignas(16) std::array<char, 4096> stack;
-    sigset_t all, kept;
+    sigset_t all, callers;
     ::sigfillset(&all);
-    ::pthread_sigmask(SIG_SETMASK, &all, &kept);
+    ::pthread_sigmask(SIG_SETMASK, &all, &callers);
     const pid_t child = ::clone(endsAtOnce, stack.data() + stack.size(), CLONE_VM | CLONE_VFORK, nullptr);
     const int error = child < 0 ? errno : 0;
-    ::pthread_sigmask(SIG_SETMASK, &kept, nullptr);
+    ::pthread_sigmask(SIG_SETMASK, &callers, nullptr);
     if (child > 0) {
         // Its end is sent as no signal, so only this wait sees it.
         while (::waitpid(child, nullptr, __WALL) < 0 && errno == EINTR) {

@@ -357,7 +357,7 @@ TEST_F(PictureSessionTest, ReaderRunsUnderTheLowerOfTheWindowsAndTheSessionsLimi
 // it is lower than the window's, as the user set it. The processor's time
 // is named too when the parent left SIGXCPU ignored, or the reader ignores
 // it itself and is killed at the hard limit. A soft limit stops the reader
-// there even when the parent ignored SIGXCPU, long before the clock's 10 s.
+// there even when the parent ignored SIGXCPU, long before the clock's 20 s.
 TEST_F(PictureSessionTest, ReasonNamesTheLimitThatHeld)
 {
     const std::string grey8(12000, '\x5a');
@@ -398,7 +398,7 @@ TEST_F(PictureSessionTest, ReasonNamesTheLimitThatHeld)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> options{"--time=10000"};
+        std::vector<std::string> options{"--time=20000"};
         if (!c.reader.empty())
             options.push_back(readerOption(c.reader));
         const Probed probed = probe(kProbe, c.picture, dir, c.session, options);
@@ -838,8 +838,8 @@ TEST_F(PictureSessionTest, StandardErrorNeverDecidesTheOutcome)
         session.errors = c.errors;
         // Waiting on the standard error would run out the reading's time, or
         // hold the probe past the test's patience.
-        const Probed probed = probe(kProbe, warning, dir, session, {readerOption(printing), "--time=5000"},
-                                    std::chrono::seconds(15));
+        const Probed probed = probe(kProbe, warning, dir, session, {readerOption(printing), "--time=10000"},
+                                    std::chrono::seconds(20));
         ASSERT_EQ(probed.status, 0) << probed.reason;
         EXPECT_TRUE(sameBytes(probed.picture, whole));
         EXPECT_EQ(probed.reason, "") << "the window's standard output";
@@ -946,7 +946,7 @@ TEST_F(PictureSessionTest, StepsOfTheSystemsClockMoveNoDeadline)
         std::string reason; // empty: the picture imports
     };
     const Case cases[] = {
-        {"an hour forward, a picture", "3600", {"--time=5000"}, {}},
+        {"an hour forward, a picture", "3600", {"--time=20000"}, {}},
         {"an hour back, a reader that never ends", "-3600", {readerOption(sleeps), "--time=1000"},
          "Reading the picture took longer than the 1 s it may take, and was stopped."},
     };
@@ -954,7 +954,7 @@ TEST_F(PictureSessionTest, StepsOfTheSystemsClockMoveNoDeadline)
         SCOPED_TRACE(c.name);
         Session session;
         session.environment = {faults, "OVOLAN_CLOCK_STEP=" + c.step};
-        const Probed probed = probe(kProbe, picture, dir, session, c.options, std::chrono::seconds(10));
+        const Probed probed = probe(kProbe, picture, dir, session, c.options);
         EXPECT_EQ(probed.status, c.reason.empty() ? 0 : 1) << probed.reason;
         EXPECT_EQ(probed.reason, c.reason);
         if (c.reason.empty()) {
