@@ -102,7 +102,7 @@ public:
         if (base_ == nullptr)
             return;
 #if defined(__SANITIZE_ADDRESS__)
-        // The program's child left its frames on its stack as it ran the program.
+        // No poison the children's frames left outlives the mapping.
         __asan_unpoison_memory_region(base_, size_);
 #endif
         ::munmap(base_, size_);
