@@ -137,7 +137,7 @@ struct Launch {
     rlimit addressSpace;
     rlimit processor;
     pid_t keeper;
-    int* notRun; // in the window's memory, which the child shares until it runs the program
+    Ended* ended; // in the window's memory, which the child shares until it runs the program
 };
 
 // The program's child runs uninstrumented by AddressSanitizer: before each
@@ -146,9 +146,9 @@ struct Launch {
 // thread's own sets it warning and asking for memory the child is held from.
 #define OVOLAN_CHILD_CODE __attribute__((no_sanitize_address))
 
-[[noreturn]] OVOLAN_CHILD_CODE void notRun(const Launch& launch, int error)
+[[noreturn]] OVOLAN_CHILD_CODE void notReady(const Launch& launch, int error)
 {
-    *launch.notRun = error;
+    launch.ended->processError = error;
     ::_exit(127);
 }
 
@@ -181,14 +181,14 @@ OVOLAN_CHILD_CODE int runProgram(void* argument)
     const int channel = ::fcntl(launch.channel, F_DUPFD_CLOEXEC, above);
     const int output = ::fcntl(launch.output, F_DUPFD_CLOEXEC, above);
     if (input < 0 || channel < 0 || output < 0)
-        notRun(launch, errno);
+        notReady(launch, errno);
     if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(channel, launch.channelAt) < 0 || ::dup2(output, STDOUT_FILENO) < 0 ||
         ::dup2(output, STDERR_FILENO) < 0)
-        notRun(launch, errno);
+        notReady(launch, errno);
     const rlimit noCore{0, 0};
     if (::setrlimit(RLIMIT_AS, &launch.addressSpace) != 0 || ::setrlimit(RLIMIT_CPU, &launch.processor) != 0 ||
         ::setrlimit(RLIMIT_CORE, &noCore) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0)
-        notRun(launch, errno);
+        notReady(launch, errno);
     // The keeper died before the death signal was asked for.
     if (::getppid() != launch.keeper)
         ::_exit(127);
@@ -206,7 +206,8 @@ OVOLAN_CHILD_CODE int runProgram(void* argument)
     ::sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::execve(launch.argv[0], launch.argv, launch.envp);
-    notRun(launch, errno);
+    launch.ended->execError = errno;
+    ::_exit(127);
 }
 
 // ---- the keeper -----------------------------------------------------------------
@@ -433,7 +434,7 @@ int runKeeper(void* argument)
     Keeper& keeper = *static_cast<Keeper*>(argument);
     Ended& ended = *keeper.ended;
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) {
-        ended.notStarted = errno;
+        ended.processError = errno;
         return 0;
     }
     // Its own disposition, which the window's does not follow: the
@@ -447,13 +448,13 @@ int runKeeper(void* argument)
     ::sigaddset(&childEnds, SIGCHLD);
     const int childSignals = ::signalfd(-1, &childEnds, SFD_CLOEXEC | SFD_NONBLOCK);
     if (childSignals < 0) {
-        ended.notStarted = errno;
+        ended.processError = errno;
         return 0;
     }
     keeper.launch.keeper = ::getpid();
     const pid_t program = ::clone(runProgram, keeper.programStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &keeper.launch);
     if (program < 0) {
-        ended.notStarted = errno;
+        ended.processError = errno;
         return 0;
     }
     ::close(keeper.launch.channel);
@@ -470,34 +471,42 @@ Ended run(const Program& program)
     // Room for the most it may say, none of it touched but what it fills.
     ended.bytes.reset(new (std::nothrow) char[program.mostBytes + 1]);
     if (!ended.bytes) {
-        ended.notStarted = ENOMEM;
+        ended.processError = ENOMEM;
         return ended;
     }
     const ChildStacks stacks;
     if (stacks.error() != 0) {
-        ended.notStarted = stacks.error();
+        ended.processError = stacks.error();
         return ended;
     }
     int channel[2];
     int output[2];
     if (::pipe2(channel, O_CLOEXEC) != 0) {
-        ended.notStarted = errno;
+        ended.processError = errno;
         return ended;
     }
     if (::pipe2(output, O_CLOEXEC) != 0) {
-        ended.notStarted = errno;
+        ended.processError = errno;
         ::close(channel[0]);
         ::close(channel[1]);
         return ended;
     }
-    Keeper keeper{{program.input, channel[1], output[1], program.channel, program.argv, program.envp,
-                   program.addressSpace, program.processor, 0, &ended.notRun},
-                  channel[0],
-                  output[0],
-                  std::chrono::steady_clock::now() + program.time,
-                  program.mostBytes,
-                  stacks.programTop(),
-                  &ended};
+    Keeper keeper{.launch = {.input = program.input,
+                             .channel = channel[1],
+                             .output = output[1],
+                             .channelAt = program.channel,
+                             .argv = program.argv,
+                             .envp = program.envp,
+                             .addressSpace = program.addressSpace,
+                             .processor = program.processor,
+                             .keeper = 0,
+                             .ended = &ended},
+                  .channel = channel[0],
+                  .output = output[0],
+                  .deadline = std::chrono::steady_clock::now() + program.time,
+                  .mostBytes = program.mostBytes,
+                  .programStack = stacks.programTop(),
+                  .ended = &ended};
     sigset_t all, callers;
     ::sigfillset(&all);
     ::pthread_sigmask(SIG_SETMASK, &all, &callers);
@@ -508,11 +517,18 @@ Ended run(const Program& program)
     for (const int fd : {channel[0], channel[1], output[0], output[1]})
         ::close(fd);
     if (pid < 0) {
-        ended.notStarted = error;
+        ended.processError = error;
         return ended;
     }
-    while (::waitpid(pid, nullptr, __WALL) < 0 && errno == EINTR) {
+    // It has ended by now: a vfork child gives the caller back its thread at
+    // its end. One that failed (a crash, a sanitizer's report) may have
+    // left what it heard half written.
+    int status = 0;
+    pid_t waited = 0;
+    while ((waited = ::waitpid(pid, &status, __WALL)) < 0 && errno == EINTR) {
     }
+    if (waited == pid && status != 0)
+        ended.keeperStatus = status;
     return ended;
 }
 

@@ -38,9 +38,10 @@ struct Ended {
     int how = 0;                   // CLD_EXITED, CLD_KILLED or CLD_DUMPED; 0 when its end was not seen
     int status = 0;                // its exit status, or the signal that ended it
     double processorSeconds = 0;   // the processor's time it took, user and system
-    int notStarted = 0;            // why nothing could be started: room, pipes, the keeper
-    int notRun = 0;                // why its process could not be made ready or the program run
+    int processError = 0;          // why its process could not be made: room, pipes, the keeper, descriptors, limits
+    int execError = 0;             // why the program's file could not be run in it, as execve said
     int unseen = 0;                // why its end could not be had
+    int keeperStatus = 0;          // the keeper's wait status where it did not exit with 0: then nothing above holds
 };
 
 // Runs the program and waits until it has ended and been reaped, or could

@@ -30,6 +30,7 @@
 #include <malloc.h>
 #include <sys/auxv.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -92,34 +93,30 @@ Opened openRegularFile(const QString& fileName)
 
 // ---- the process the window runs in -------------------------------------------
 
-// Where the program is, as the system has the bytes of its path: a folder's
-// name need not be UTF-8. Learnt as the program starts, from /proc, or where
-// there is none (a bare chroot) from the name it was started by, while the
-// folder it was started in is still the current one.
-struct ProgramPlace {
-    QByteArray folder; // with its last '/'; empty: the current folder
-    bool fromProc = false;
-};
-
-ProgramPlace findProgram()
+// The folder the program is in, with its last '/' (empty: the current
+// folder), as the system has the bytes of its path: a folder's name need not
+// be UTF-8. Learnt as the program starts, from /proc, or where there is none
+// (a bare chroot) from the name it was started by, while the folder it was
+// started in is still the current one.
+QByteArray findProgramFolder()
 {
     std::array<char, PATH_MAX> path;
     const ssize_t got = ::readlink("/proc/self/exe", path.data(), path.size());
     if (got > 0 && static_cast<std::size_t>(got) < path.size()) {
         const QByteArray program(path.data(), got);
-        return {program.left(program.lastIndexOf('/') + 1), true};
+        return program.left(program.lastIndexOf('/') + 1);
     }
     const auto* started = reinterpret_cast<const char*>(::getauxval(AT_EXECFN));
     if (started == nullptr || ::realpath(started, path.data()) == nullptr)
         return {};
     const QByteArray program(path.data());
-    return {program.left(program.lastIndexOf('/') + 1), false};
+    return program.left(program.lastIndexOf('/') + 1);
 }
 
-const ProgramPlace& programPlace()
+const QByteArray& programFolder()
 {
-    static const ProgramPlace place = findProgram();
-    return place;
+    static const QByteArray folder = findProgramFolder();
+    return folder;
 }
 
 // What the import needs of the process, set as it starts, before any thread
@@ -134,7 +131,7 @@ const struct ProcessSetup {
     ProcessSetup()
     {
         ::mallopt(M_ARENA_MAX, kArenas);
-        programPlace();
+        programFolder();
     }
     static constexpr int kArenas = 2;
 } processSetup;
@@ -154,7 +151,13 @@ rlimit sessionsLimit(int resource)
 // of a large picture for the first time takes longer than decoding it.
 std::vector<QByteArray> readerEnvironment()
 {
-    static constexpr const char* kPassed[] = {"LD_LIBRARY_PATH=", "QT_PLUGIN_PATH="};
+    static constexpr const char* kPassed[] = {
+        "LD_LIBRARY_PATH=", "QT_PLUGIN_PATH=",
+#if defined(OVOLAN_SANITIZED)
+        // Built under UBSan for the tests, it reports where they look.
+        "UBSAN_OPTIONS=",
+#endif
+    };
     std::vector<QByteArray> environment{QByteArrayLiteral("GLIBC_TUNABLES=glibc.malloc.hugetlb=1")};
     for (char** entry = environ; *entry != nullptr; ++entry) {
         for (const char* passed : kPassed) {
@@ -174,6 +177,12 @@ rlimit lowerOf(const rlimit& session, rlim_t soft, rlim_t hard)
     return {std::min({soft, session.rlim_cur, heldHard}), heldHard};
 }
 
+// The reader's path, as the system has its bytes.
+QByteArray readerOf(const ReadingLimits& limits)
+{
+    return limits.reader.isEmpty() ? readerBesideProgram() : limits.reader;
+}
+
 // ---- what it said -----------------------------------------------------------
 
 // A budget in gigabytes as the warnings give it: "4", or "0.256" for a lowered one.
@@ -187,14 +196,21 @@ QString notStartedReason(int error)
     return QStringLiteral("The picture's reader could not be started: %1.").arg(systemReason(error));
 }
 
-// Where /proc could not say where the program is, the reason names where
-// the reader was looked for.
+// The file that could not be run is named: a reader missing from beside the
+// program, or there but not a program, is the user's to put right.
 QString notRunReason(int error, const ReadingLimits& limits)
 {
-    if (!limits.reader.isEmpty() || programPlace().fromProc)
-        return notStartedReason(error);
     return QStringLiteral("The picture's reader could not be started: %1: %2.")
-        .arg(QFile::decodeName(readerBesideProgram()), systemReason(error));
+        .arg(QFile::decodeName(readerOf(limits)), systemReason(error));
+}
+
+QString keeperFailedReason(int status)
+{
+    if (WIFSIGNALED(status))
+        return QStringLiteral("The process that kept the picture's reader failed: %1.")
+            .arg(QString::fromLocal8Bit(::strsignal(WTERMSIG(status))));
+    return QStringLiteral("The process that kept the picture's reader failed with exit status %1.")
+        .arg(WIFEXITED(status) ? WEXITSTATUS(status) : status);
 }
 
 QString pixelsOf(std::uint64_t w, std::uint64_t h)
@@ -227,6 +243,7 @@ HeldTo heldTo(const ReadingLimits& limits, const rlimit& sessionsMemory, const r
 
 // The first cause that holds gives the reason, in this order, so that of
 // causes that come together the one that set off the others is named:
+// - the keeper failed, and nothing it heard can be trusted;
 // - nothing could be started;
 // - the reader's own word that memory or a thread could not be had, sent
 //   the moment it happened: a crash or the kernel's SIGKILL may follow;
@@ -243,8 +260,10 @@ Picture outcome(const keptprogram::Ended& ended, const picturechannel::Records& 
 {
     using namespace picturechannel;
     const auto reason = [&](const QString& text) { return Picture{{}, text, told.peakBytes}; };
-    if (ended.notStarted != 0)
-        return reason(notStartedReason(ended.notStarted));
+    if (ended.keeperStatus != 0)
+        return reason(keeperFailedReason(ended.keeperStatus));
+    if (ended.processError != 0)
+        return reason(notStartedReason(ended.processError));
     const bool signalled = ended.how == CLD_KILLED || ended.how == CLD_DUMPED;
     const int signal = signalled ? ended.status : 0;
     const QString budget = budgetFigure(held.memory.rlim_cur);
@@ -276,8 +295,8 @@ Picture outcome(const keptprogram::Ended& ended, const picturechannel::Records& 
                           .arg(QString::number(static_cast<double>(limits.time.count()) / 1000.0, 'g', 3)));
     if (ended.overflowed)
         return reason(QStringLiteral("The picture's reader gave no picture."));
-    if (ended.notRun != 0)
-        return reason(notRunReason(ended.notRun, limits));
+    if (ended.execError != 0)
+        return reason(notRunReason(ended.execError, limits));
     if (ended.unseen != 0)
         return reason(QStringLiteral("The window could not learn how the picture's reader ended: %1.")
                           .arg(systemReason(ended.unseen)));
@@ -310,7 +329,7 @@ Picture outcome(const keptprogram::Ended& ended, const picturechannel::Records& 
 
 QByteArray readerBesideProgram()
 {
-    return programPlace().folder + picturechannel::kReaderName;
+    return programFolder() + picturechannel::kReaderName;
 }
 
 Picture reducedPicture(const QString& fileName, const ReadingLimits& limits)
@@ -320,7 +339,7 @@ Picture reducedPicture(const QString& fileName, const ReadingLimits& limits)
         return {{}, opened.reason};
     const HeldTo held = heldTo(limits, sessionsLimit(RLIMIT_AS), sessionsLimit(RLIMIT_CPU),
                                std::thread::hardware_concurrency());
-    const QByteArray program = limits.reader.isEmpty() ? readerBesideProgram() : limits.reader;
+    const QByteArray program = readerOf(limits);
     const QByteArray budget = QByteArray::number(static_cast<qulonglong>(held.memory.rlim_cur));
     const QByteArray name = QFile::encodeName(fileName);
     char* const argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(budget.constData()),
@@ -330,9 +349,14 @@ Picture reducedPicture(const QString& fileName, const ReadingLimits& limits)
     for (QByteArray& variable : environment)
         envp.push_back(variable.data());
     envp.push_back(nullptr);
-    const keptprogram::Ended ended = keptprogram::run({argv, envp.data(), opened.fd, picturechannel::kDescriptor,
-                                                       held.memory, held.processor, limits.time,
-                                                       picturechannel::kMostBytes});
+    const keptprogram::Ended ended = keptprogram::run({.argv = argv,
+                                                       .envp = envp.data(),
+                                                       .input = opened.fd,
+                                                       .channel = picturechannel::kDescriptor,
+                                                       .addressSpace = held.memory,
+                                                       .processor = held.processor,
+                                                       .time = limits.time,
+                                                       .mostBytes = picturechannel::kMostBytes});
     ::close(opened.fd);
     return outcome(ended, picturechannel::decode(ended.bytes.get(), ended.size), limits, held);
 }

@@ -60,6 +60,17 @@ std::string hintOf(const std::string& name)
     return name.substr(0, size);
 }
 
+// The stem of a hidden name beside `name`: a dot, the start of `name`, then
+// `tail`. Appended to, not inserted before: GCC 12 takes "." + a temporary
+// for a copy that overlaps itself.
+std::string hiddenStem(const std::string& name, const char* tail)
+{
+    std::string stem = ".";
+    stem += hintOf(name);
+    stem += tail;
+    return stem;
+}
+
 // Waits until the descriptor takes bytes again (or reports an error, which the
 // next write then returns).
 bool waitWritable(int fd)
@@ -315,7 +326,7 @@ private:
         if (folder_ < 0)
             return false;
         // Only the owner reads it: it may sit in a folder that others share.
-        fd_ = createUnique(folder_, "." + hintOf(name) + "~.", O_RDWR, 0600, name_);
+        fd_ = createUnique(folder_, hiddenStem(name, "~."), O_RDWR, 0600, name_);
         off_t copied = 0;
         const OutputFile::Step step = OutputFile::Step::CopyingBackup;
         if (fd_ >= 0 && copyAll(source, fd_, copied, &step) && flushed(fd_) && giveBackupName(name) &&
@@ -473,7 +484,7 @@ bool OutputFile::openTemporary(const struct stat* replaced)
     if (folder_ < 0)
         return false;
     // Mode 0666 lets the kernel apply the umask, as for any new file.
-    fd_ = createUnique(folder_, "." + hintOf(baseOf(target_)) + ".", O_WRONLY, 0666, temporary_);
+    fd_ = createUnique(folder_, hiddenStem(baseOf(target_), "."), O_WRONLY, 0666, temporary_);
     if (fd_ < 0) {
         ::close(folder_);
         folder_ = -1;

@@ -1158,6 +1158,8 @@ TEST_F(PictureImportTest, ReaderThatFailsIsSaidToHave)
 {
     ASSERT_TRUE(patterned(30, 20).save(pathOf("photo.png"), "png"));
     std::ofstream(dir / "not-a-program") << "#!/bin/sh\n";
+    std::ofstream(dir / "not-a-program-at-all") << "Not a program, though it may be run.\n";
+    fs::permissions(dir / "not-a-program-at-all", fs::perms::owner_all);
     struct Case {
         const char* name;
         std::string body;
@@ -1177,8 +1179,10 @@ TEST_F(PictureImportTest, ReaderThatFailsIsSaidToHave)
         {"says-too-much", "yes >&3", QStringLiteral("The picture's reader gave no picture.")},
         {"prints", "echo 'P  hello'; echo 'more' >&2", QStringLiteral("The picture's reader gave no picture.")},
         {"sleeps", "exec sleep 30", QStringLiteral("Reading the picture took longer than the 1 s it may take, and was stopped.")},
-        {"not-a-program", {}, QStringLiteral("The picture's reader could not be started: Permission denied.")},
-        {"missing", {}, QStringLiteral("The picture's reader could not be started: No such file or directory.")},
+        // %1: the reader's path.
+        {"not-a-program", {}, QStringLiteral("The picture's reader could not be started: %1: Permission denied.")},
+        {"not-a-program-at-all", {}, QStringLiteral("The picture's reader could not be started: %1: Exec format error.")},
+        {"missing", {}, QStringLiteral("The picture's reader could not be started: %1: No such file or directory.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1187,7 +1191,8 @@ TEST_F(PictureImportTest, ReaderThatFailsIsSaidToHave)
         limits.reader = QByteArray::fromStdString(program.string());
         const pictureimport::Picture picture = pictureimport::reducedPicture(pathOf("photo.png"), limits);
         EXPECT_TRUE(picture.image.isNull());
-        EXPECT_EQ(picture.reason, c.reason);
+        EXPECT_EQ(picture.reason, c.reason.contains(QLatin1String("%1")) ? c.reason.arg(QString::fromStdString(program.string()))
+                                                                         : c.reason);
     }
     const MessageSeen message = importPicture(pathOf("photo.png"));
     EXPECT_FALSE(message.shown) << message.informativeText.toStdString();

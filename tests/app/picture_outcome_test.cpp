@@ -93,9 +93,10 @@ TEST(PictureOutcome, EachEndGivesItsReason)
         bool stoppedByUs = false;
         bool timedOut = false;
         bool overflowed = false;
-        int notStarted = 0;
-        int notRun = 0;
+        int processError = 0;
+        int execError = 0;
         int unseen = 0;
+        int keeperStatus = 0; // as waitpid gives it
     };
     const rlimit none{kUnlimited, kUnlimited};
     const rlimit softTwo{2, kUnlimited};
@@ -160,10 +161,16 @@ TEST(PictureOutcome, EachEndGivesItsReason)
                         "allows no more processes.")},
         {"says a thread was refused", none, {.how = CLD_EXITED, .status = 1}, threadsRefused,
          QStringLiteral("The picture's reader could not start the threads it needs: Operation not permitted.")},
-        {"nothing could be started", none, {.notStarted = ENOMEM}, nothing,
+        {"nothing could be started", none, {.processError = ENOMEM}, nothing,
          QStringLiteral("The picture's reader could not be started: Cannot allocate memory.")},
-        {"its program could not be run", none, {.how = CLD_EXITED, .status = 127, .notRun = EACCES}, nothing,
-         QStringLiteral("The picture's reader could not be started: Permission denied.")},
+        {"its process could not be made ready", none, {.how = CLD_EXITED, .status = 127, .processError = EMFILE}, nothing,
+         QStringLiteral("The picture's reader could not be started: Too many open files.")},
+        {"its program could not be run", none, {.how = CLD_EXITED, .status = 127, .execError = EACCES}, nothing,
+         QStringLiteral("The picture's reader could not be started: /usr/libexec/a-reader: Permission denied.")},
+        {"the keeper failed after a whole picture", none, {.how = CLD_EXITED, .keeperStatus = 1 << 8}, picture,
+         QStringLiteral("The process that kept the picture's reader failed with exit status 1.")},
+        {"the keeper crashed", none, {.keeperStatus = SIGSEGV}, nothing,
+         QStringLiteral("The process that kept the picture's reader failed: Segmentation fault.")},
         {"its end could not be had", none, {.unseen = ECHILD}, nothing,
          QStringLiteral("The window could not learn how the picture's reader ended: No child processes.")},
     };
@@ -177,9 +184,10 @@ TEST(PictureOutcome, EachEndGivesItsReason)
         ended.stoppedByUs = c.end.stoppedByUs;
         ended.timedOut = c.end.timedOut;
         ended.overflowed = c.end.overflowed;
-        ended.notStarted = c.end.notStarted;
-        ended.notRun = c.end.notRun;
+        ended.processError = c.end.processError;
+        ended.execError = c.end.execError;
         ended.unseen = c.end.unseen;
+        ended.keeperStatus = c.end.keeperStatus;
         const pictureimport::HeldTo held = pictureimport::heldTo(limits, {kUnlimited, kUnlimited}, c.sessionsProcessor, kProcessors);
         const pictureimport::Picture read = pictureimport::outcome(ended, c.told, limits, held);
         EXPECT_EQ(read.reason, c.reason);

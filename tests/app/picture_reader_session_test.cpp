@@ -12,6 +12,7 @@
 #include "app/PictureImport.h"
 #include "tests/app/FileDialogDriver.h"
 #include "tests/app/PictureFiles.h"
+#include "tests/support/SanitizerReports.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -25,10 +26,13 @@
 #include <chrono>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
@@ -42,7 +46,11 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
+#include <sched.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,7 +73,7 @@ rlim_t windowsProcessorSeconds()
 }
 
 // Where the probe's standard error goes.
-enum class ErrorsTo { This, File, Closed, Full, Unread, ReaderGone };
+enum class ErrorsTo { This, File, Closed, Full, Unread, ReaderGone, UnreadSocket };
 
 // How a user's session holds the window and what it gives it to run with.
 struct Session {
@@ -78,6 +86,7 @@ struct Session {
     std::optional<uid_t> user;            // the probe runs as this user
     std::optional<rlimit> stack;          // bytes; else this process's
     std::optional<rlimit> files;          // open files; else this process's
+    std::optional<rlimit> core;           // bytes of a core file; else this process's
 };
 
 Session heldTo(rlimit memory, rlimit processor = {kUnlimited, kUnlimited})
@@ -106,7 +115,7 @@ std::string fileText(const fs::path& path)
 // A probe started and not yet waited for.
 struct Running {
     pid_t pid = -1; // also its process group
-    int unread = -1; // the read end of its standard error, held and never read
+    int unread = -1; // the other end of its standard error, held and never read
     fs::path reduced, said, facts, errors;
     ErrorsTo errorsTo = ErrorsTo::This;
 };
@@ -161,6 +170,18 @@ Running startProbe(const std::string& program, const fs::path& picture, const fs
             running.unread = -1;
         }
         break;
+    case ErrorsTo::UnreadSocket: {
+        // A stream socket, as a session gives a program's standard error to
+        // its journal, with room for a few kilobytes at most.
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipeEnds) != 0)
+            return running;
+        const int little = 4096;
+        ::setsockopt(pipeEnds[1], SOL_SOCKET, SO_SNDBUF, &little, sizeof little);
+        ::setsockopt(pipeEnds[0], SOL_SOCKET, SO_RCVBUF, &little, sizeof little);
+        errorsTo = pipeEnds[1];
+        running.unread = pipeEnds[0];
+        break;
+    }
     }
     const int inheritedFile = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (out < 0 || errorsTo < 0 || inheritedFile < 0)
@@ -171,7 +192,8 @@ Running startProbe(const std::string& program, const fs::path& picture, const fs
         if (::setpgid(0, 0) != 0 || ::dup2(out, STDOUT_FILENO) < 0 || ::setrlimit(RLIMIT_AS, &session.memory) != 0 ||
             ::setrlimit(RLIMIT_CPU, &session.processor) != 0 ||
             (session.stack && ::setrlimit(RLIMIT_STACK, &*session.stack) != 0) ||
-            (session.files && ::setrlimit(RLIMIT_NOFILE, &*session.files) != 0))
+            (session.files && ::setrlimit(RLIMIT_NOFILE, &*session.files) != 0) ||
+            (session.core && ::setrlimit(RLIMIT_CORE, &*session.core) != 0))
             ::_exit(126);
         if (session.errors == ErrorsTo::Closed)
             ::close(STDERR_FILENO);
@@ -315,8 +337,9 @@ protected:
 
 // A session's limit below the window's, hard or soft, holds the reader; one
 // above it does not lift the reader above the window's. The reader runs,
-// offered to the out-of-memory killer ahead of the window, and gives the
-// pixels it gives in this process.
+// offered to the out-of-memory killer ahead of the window, leaves no core
+// file should it crash, even where the session would keep one of any size,
+// and gives the pixels it gives in this process.
 TEST_F(PictureSessionTest, ReaderRunsUnderTheLowerOfTheWindowsAndTheSessionsLimits)
 {
     const fs::path picture = photo("photo.png");
@@ -326,6 +349,10 @@ TEST_F(PictureSessionTest, ReaderRunsUnderTheLowerOfTheWindowsAndTheSessionsLimi
 
     const rlim_t budget = meshsize::kBudgetBytes;
     const rlim_t ours = windowsProcessorSeconds();
+    Session coreFilesKept;
+    rlimit core{};
+    ASSERT_EQ(::getrlimit(RLIMIT_CORE, &core), 0);
+    coreFilesKept.core = rlimit{core.rlim_max, core.rlim_max};
     struct Case {
         const char* name;
         Session session;
@@ -338,6 +365,7 @@ TEST_F(PictureSessionTest, ReaderRunsUnderTheLowerOfTheWindowsAndTheSessionsLimi
         {"processor held hard", heldTo({kUnlimited, kUnlimited}, {100, 100}), {budget, budget}, {99, 100}},
         {"processor held soft", heldTo({kUnlimited, kUnlimited}, {100, kUnlimited}), {budget, budget}, {100, ours + 1}},
         {"both held above the window", heldTo({2 * budget, 2 * budget}, {2 * ours, 2 * ours}), {budget, budget}, {ours, ours + 1}},
+        {"core files of any size", coreFilesKept, {budget, budget}, {ours, ours + 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -349,6 +377,7 @@ TEST_F(PictureSessionTest, ReaderRunsUnderTheLowerOfTheWindowsAndTheSessionsLimi
         EXPECT_EQ(limitText(notedLimit(notes, "Max address space")), limitText(c.memory));
         EXPECT_EQ(limitText(notedLimit(notes, "Max cpu time")), limitText(c.processor));
         EXPECT_EQ(oomScoreAdjustment(notes / "oom_score_adj"), "1000") << "the reader's";
+        EXPECT_EQ(limitText(notedLimit(notes, "Max core file size")), "0 / 0");
     }
     EXPECT_EQ(oomScoreAdjustment(), windowsOwn) << "the window's";
 }
@@ -645,8 +674,9 @@ TEST_F(PictureSessionTest, ReaderIsFoundInAFolderWhoseNameIsNotUtf8)
 // descriptor left behind, a reader that never ends is stopped at its time
 // and reaped, even where the window is the parent of orphans, as PID 1 of a
 // container is; and no descriptor that the window inherited without
-// close-on-exec reaches the reader, up to the last below the limit of open
-// files. Without /proc as well, the descriptors are closed all the same.
+// close-on-exec reaches the reader, however many, up to the last below the
+// limit of open files. Without /proc as well, the descriptors are closed all
+// the same.
 TEST_F(PictureSessionTest, OlderKernelsStartStopAndReapTheReader)
 {
     const fs::path picture = photo("photo.png");
@@ -656,9 +686,12 @@ TEST_F(PictureSessionTest, OlderKernelsStartStopAndReapTheReader)
     const fs::path notes = dir / "descriptors";
     const std::string noting =
         readerScript(dir / "noting", "ls /proc/$$/fd > '" + notes.string() + "'\nexec '" + realReader + "' \"$@\"").string();
-    // 4096 is not a whole number of the closing's batches of 1024 from 3 on.
+    // 4096 is not a whole number of the closing's batches of 1024 from 3 on;
+    // 300 in a row list past the first read of /proc's listing.
     const rlimit files{4096, 4096};
-    const std::vector<int> inherited = {5, 9, 300, 1026, 1027, 4095};
+    std::vector<int> inherited = {5, 9, 300, 1026, 1027, 4095};
+    for (int fd = 2000; fd < 2300; ++fd)
+        inherited.push_back(fd);
     struct Case {
         const char* name;
         std::vector<std::string> environment;
@@ -700,51 +733,121 @@ TEST_F(PictureSessionTest, OlderKernelsStartStopAndReapTheReader)
             open.insert(fd);
         for (const int fd : {0, 1, 2, 3})
             EXPECT_EQ(open.count(fd), 1u) << "descriptor " << fd << " of the reader";
-        for (const int fd : inherited)
-            EXPECT_EQ(open.count(fd), 0u) << "descriptor " << fd << ", inherited, reached the reader";
+        std::vector<int> reached;
+        std::copy_if(inherited.begin(), inherited.end(), std::back_inserter(reached), [&](int fd) { return open.count(fd) != 0; });
+        EXPECT_TRUE(reached.empty()) << "inherited, these reached the reader: " << ::testing::PrintToString(reached);
     }
 }
 
-// Without /proc, the program is found from the name it was started by; where
-// the reader is not beside it, the reason names the file looked for.
-TEST_F(PictureSessionTest, WithoutProcTheReasonNamesTheReaderLookedFor)
+// The reader is found beside the program, from /proc or, without it, from
+// the name the program was started by. Where it is missing, or there but
+// not a program, the reason names the file looked for, in full.
+TEST_F(PictureSessionTest, TheReasonNamesTheReaderLookedFor)
 {
-    const fs::path folder = dir / "installed";
-    fs::create_directories(folder);
     const fs::path built = fs::path(kProbe).parent_path();
-    fs::copy_file(built / "ovolan-import-probe", folder / "ovolan-import-probe");
     const fs::path picture = photo("photo.png");
-    Session session;
-    session.environment = {"LD_PRELOAD=" + std::string(OVOLAN_OLDER_KERNEL), "OVOLAN_NO_PROC=1"};
-    const std::string program = (folder / "ovolan-import-probe").string();
-    const Probed alone = probe(program, picture, dir, session);
-    EXPECT_EQ(alone.status, 1);
-    EXPECT_EQ(alone.reason, "The picture's reader could not be started: " + (folder / picturechannel::kReaderName).string() +
-                                ": No such file or directory.");
-
-    fs::copy_file(built / picturechannel::kReaderName, folder / picturechannel::kReaderName);
-    const Probed beside = probe(program, picture, dir, session);
-    ASSERT_EQ(beside.status, 0) << beside.reason;
-    EXPECT_TRUE(sameBytes(beside.picture, picturefiles::scaledWhole(QString::fromStdString(picture.string()))));
+    const QImage expected = picturefiles::scaledWhole(QString::fromStdString(picture.string()));
+    enum class Reader { Missing, NotAProgram, Real };
+    struct Case {
+        const char* name;
+        bool proc;
+        Reader reader;
+        std::string reason; // after the reader's path; empty: the picture imports
+    };
+    const Case cases[] = {
+        {"missing", true, Reader::Missing, ": No such file or directory."},
+        {"not a program", true, Reader::NotAProgram, ": Exec format error."},
+        {"the reader", true, Reader::Real, {}},
+        {"missing, without /proc", false, Reader::Missing, ": No such file or directory."},
+        {"not a program, without /proc", false, Reader::NotAProgram, ": Exec format error."},
+        {"the reader, without /proc", false, Reader::Real, {}},
+    };
+    int installed = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = dir / ("installed-" + std::to_string(installed++));
+        fs::create_directories(folder);
+        fs::copy_file(built / "ovolan-import-probe", folder / "ovolan-import-probe");
+        const fs::path reader = folder / picturechannel::kReaderName;
+        if (c.reader == Reader::Real)
+            fs::copy_file(built / picturechannel::kReaderName, reader);
+        if (c.reader == Reader::NotAProgram) {
+            std::ofstream(reader) << "Not a program, though it may be run.\n";
+            fs::permissions(reader, fs::perms::owner_all);
+        }
+        Session session;
+        if (!c.proc)
+            session.environment = {"LD_PRELOAD=" + std::string(OVOLAN_OLDER_KERNEL), "OVOLAN_NO_PROC=1"};
+        const Probed probed = probe((folder / "ovolan-import-probe").string(), picture, dir, session);
+        if (c.reason.empty()) {
+            ASSERT_EQ(probed.status, 0) << probed.reason;
+            EXPECT_TRUE(sameBytes(probed.picture, expected));
+        } else {
+            EXPECT_EQ(probed.status, 1);
+            EXPECT_EQ(probed.reason, "The picture's reader could not be started: " + reader.string() + c.reason);
+        }
+    }
 }
 
 // The window's address space does not grow with its threads, as it would
 // with an arena of malloc's for each: 64 threads that each allocate, as on
-// a machine of many cores, leave it under 1 GB, and so does an import.
-TEST_F(PictureSessionTest, AddressSpaceDoesNotGrowWithTheThreads)
+// a machine of many cores, leave it under 1 GB. Nor does it grow with its
+// imports: after the first, 30 more leave it as it was, to within less
+// than what the children's stacks of 20 would take (the heap may grow once
+// by the megabyte that a reading's answer has room for).
+TEST_F(PictureSessionTest, AddressSpaceGrowsNeitherWithTheThreadsNorWithTheImports)
 {
     const fs::path picture = photo("photo.png");
-    const Probed probed = probe(kProbe, picture, dir, Session{}, {"--threads=64"});
+    const Probed probed = probe(kProbe, picture, dir, Session{}, {"--threads=64", "--times=31"});
     ASSERT_EQ(probed.status, 0) << probed.reason;
     EXPECT_LT(probed.facts.at("address-space-at-rest"), 1'000'000'000);
     EXPECT_LT(probed.facts.at("address-space-after"), 1'000'000'000);
+    EXPECT_LT(probed.facts.at("address-space-after") - probed.facts.at("address-space-after-one"), 2'000'000);
+}
+
+// Wherever the window has the picture open, on the descriptor that the
+// reader's channel takes or beside it, the reader has the picture as its
+// standard input and the channel as its own, and imports it.
+TEST_F(PictureSessionTest, ThePicturesDescriptorIsNeverTakenForAnother)
+{
+    const fs::path picture = photo("photo.png");
+    const QImage expected = picturefiles::scaledWhole(QString::fromStdString(picture.string()));
+    for (const int at : {3, 4, 5}) {
+        SCOPED_TRACE("the picture at " + std::to_string(at));
+        const Probed probed = probe(kProbe, picture, dir, Session{}, {"--picture-at=" + std::to_string(at)});
+        ASSERT_EQ(probed.status, 0) << probed.reason;
+        EXPECT_TRUE(sameBytes(probed.picture, expected));
+    }
+}
+
+// A user id that no process runs as and the system does not list: the
+// processes that a limit of processes counts for it are the test's alone,
+// whatever else runs beside the test.
+uid_t userOfItsOwn()
+{
+    std::set<uid_t> running;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        std::ifstream status(entry.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("Uid:", 0) == 0) {
+                running.insert(static_cast<uid_t>(std::stoul(line.substr(4))));
+                break;
+            }
+        }
+    }
+    uid_t user = 3'000'000 + static_cast<uid_t>(::getpid()) % 1'000'000;
+    while (running.count(user) != 0 || ::getpwuid(user) != nullptr)
+        ++user;
+    return user;
 }
 
 // Under a limit of processes, the reader that cannot start the threads it
 // needs says so, not that memory ran short; where a thread is refused for
 // another reason, as a seccomp filter may refuse it, that reason is given,
-// as pthread_create returned it. As root, whom the limit does not hold, the
-// probe runs as nobody, in a folder that nobody may use.
+// as pthread_create returned it. The limit counts every process of the
+// user, so the probe runs as a user of its own, in a folder that every
+// user may use: only root can take one, and only root can hold the probe to
+// a count that nothing else moves.
 TEST_F(PictureSessionTest, ThreadsThatCannotStartAreSaidToBeWhy)
 {
     char scratch[] = "/tmp/ovolan-processes-XXXXXX";
@@ -764,7 +867,7 @@ TEST_F(PictureSessionTest, ThreadsThatCannotStartAreSaidToBeWhy)
     fs::permissions(refusing, fs::perms::all);
     Session session;
     if (::geteuid() == 0)
-        session.user = 65534;
+        session.user = userOfItsOwn();
     const std::string program = (folder / "ovolan-import-probe").string();
     struct Case {
         const char* name;
@@ -782,6 +885,11 @@ TEST_F(PictureSessionTest, ThreadsThatCannotStartAreSaidToBeWhy)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool counted = !c.options.empty() && c.options[0].rfind("--processes-left=", 0) == 0;
+        if (counted && !session.user) {
+            std::fprintf(stderr, "Not run as root: \"%s\" would count the processes of the whole suite.\n", c.name);
+            continue;
+        }
         const Probed probed = probe(program, folder / "photo.png", folder, session, c.options);
         EXPECT_EQ(probed.status, c.reason.empty() ? 0 : 1);
         EXPECT_EQ(probed.reason, c.reason);
@@ -794,7 +902,8 @@ TEST_F(PictureSessionTest, ThreadsThatCannotStartAreSaidToBeWhy)
 // warns 96 KB, imports as it does with a standard error that takes it all.
 // Only there do the warnings arrive, and what the reader prints on its
 // standard output goes with them, never to the window's, nor into a file
-// the window opened where its standard error had been closed.
+// the window opened where its standard error had been closed; so do the
+// 60 KB that it prints in one go as it ends, whole, every time.
 TEST_F(PictureSessionTest, StandardErrorNeverDecidesTheOutcome)
 {
     const QImage whole = patterned(60, 40);
@@ -816,11 +925,24 @@ TEST_F(PictureSessionTest, StandardErrorNeverDecidesTheOutcome)
     for (std::size_t at = bytes.find("tEXtComment"); at != std::string::npos; at = bytes.find("tEXtComment", at + 1))
         bytes[at + 11] = static_cast<char>(bytes[at + 11] ^ 0x55);
     ASSERT_TRUE(picturefiles::writeBytes(warning, bytes));
+    std::string last;
+    for (int line = 0; last.size() < 60 * 1024 - 40; ++line)
+        last += "the reader's last words, line " + std::to_string(line) + "\n";
+    ASSERT_TRUE(picturefiles::writeBytes(dir / "last-words", last));
     const std::string realReader = pictureimport::readerBesideProgram().toStdString();
+    // cat reads the whole file at once and writes it in one go.
     const std::string printing =
-        readerScript(dir / "printing", "echo 'on its output'; echo 'on its error' >&2; exec '" + realReader + "' \"$@\"")
+        readerScript(dir / "printing", "echo 'on its output'; echo 'on its error' >&2\n'" + realReader +
+                                           "' \"$@\" && exec cat '" + (dir / "last-words").string() + "' >&2")
             .string();
     const std::string warns = "libpng warning: tEXt: CRC error";
+    const auto count = [](const std::string& text, const std::string& part) {
+        std::size_t found = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++found;
+        return found;
+    };
+    constexpr int kTimes = 3;
     struct Case {
         const char* name;
         ErrorsTo errors;
@@ -831,6 +953,7 @@ TEST_F(PictureSessionTest, StandardErrorNeverDecidesTheOutcome)
         {"/dev/full", ErrorsTo::Full},
         {"a pipe that nobody reads", ErrorsTo::Unread},
         {"a pipe whose reader is gone", ErrorsTo::ReaderGone},
+        {"a socket that nobody reads", ErrorsTo::UnreadSocket},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -838,8 +961,9 @@ TEST_F(PictureSessionTest, StandardErrorNeverDecidesTheOutcome)
         session.errors = c.errors;
         // Waiting on the standard error would run out the reading's time, or
         // hold the probe past the test's patience.
-        const Probed probed = probe(kProbe, warning, dir, session, {readerOption(printing), "--time=10000"},
-                                    std::chrono::seconds(20));
+        const Probed probed = probe(kProbe, warning, dir, session,
+                                    {readerOption(printing), "--time=5000", "--times=" + std::to_string(kTimes)},
+                                    std::chrono::seconds(10));
         ASSERT_EQ(probed.status, 0) << probed.reason;
         EXPECT_TRUE(sameBytes(probed.picture, whole));
         EXPECT_EQ(probed.reason, "") << "the window's standard output";
@@ -847,19 +971,19 @@ TEST_F(PictureSessionTest, StandardErrorNeverDecidesTheOutcome)
         // after it started is its facts.
         EXPECT_EQ(probed.factsText.find("on its"), std::string::npos) << probed.factsText;
         if (c.errors == ErrorsTo::File) {
-            EXPECT_NE(probed.errors.find("on its output\non its error\n"), std::string::npos) << probed.errors;
-            std::size_t count = 0;
-            for (std::size_t at = probed.errors.find(warns); at != std::string::npos; at = probed.errors.find(warns, at + 1))
-                ++count;
-            EXPECT_EQ(count, 2000u);
+            EXPECT_EQ(count(probed.errors, "on its output\non its error\n"), kTimes);
+            EXPECT_EQ(count(probed.errors, warns), 2000u * kTimes);
+            EXPECT_EQ(count(probed.errors, last), kTimes);
         }
     }
 }
 
 // The window's stack is not its children's: under a small `ulimit -s`, which
-// the window's thread may already be deep in, pictures import. Where no
-// stack can be had for them, the picture is turned down with that reason,
-// time after time, and the window goes on with no child left.
+// the window's thread may already be deep in, pictures import, and so they
+// do where a wrapper of execve preloaded into the window takes 16 KB of
+// the child's stack. Where no stack can be had for them, the picture is
+// turned down with that reason, time after time, and the window goes on
+// with no child left.
 TEST_F(PictureSessionTest, ChildrenNeedNothingOfTheWindowsStack)
 {
     const fs::path picture = photo("photo.png");
@@ -873,8 +997,11 @@ TEST_F(PictureSessionTest, ChildrenNeedNothingOfTheWindowsStack)
     smallStack.stack = rlimit{128 * 1024, 128 * 1024};
     Session noStacks;
     noStacks.environment = {"LD_PRELOAD=" + std::string(OVOLAN_SESSION_FAULTS), "OVOLAN_NO_STACKS=1"};
+    Session deepExecve;
+    deepExecve.environment = {"LD_PRELOAD=" + std::string(OVOLAN_SESSION_FAULTS), "OVOLAN_DEEP_EXECVE=1"};
     const Case cases[] = {
         {"a stack of 128 KB", smallStack, {}},
+        {"an execve that takes 16 KB of stack", deepExecve, {}},
         {"no room for a stack", noStacks, "The picture's reader could not be started: Cannot allocate memory."},
     };
     for (const Case& c : cases) {
@@ -960,6 +1087,84 @@ TEST_F(PictureSessionTest, StepsOfTheSystemsClockMoveNoDeadline)
         if (c.reason.empty()) {
             EXPECT_TRUE(sameBytes(probed.picture, expected));
         }
+    }
+}
+
+// Reads past the end of a block of 16 bytes, which AddressSanitizer reports.
+int readsPastABlock(void* block)
+{
+    const std::size_t past = 16;
+    return static_cast<volatile char*>(block)[past];
+}
+
+// Whether a child that shares this process's memory, as the keeper does,
+// ended as a process does that dies of its report. The child runs in a
+// forked copy of this process: a report's lock, which it dies holding,
+// stays in the copy.
+bool sharedChildDiesOfItsReport()
+{
+    const pid_t copy = ::fork();
+    if (copy == 0) {
+        constexpr std::size_t kStack = 1 << 20;
+        void* stack = ::mmap(nullptr, kStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+        char* block = new char[16];
+        if (stack == MAP_FAILED)
+            ::_exit(2);
+        const pid_t child = ::clone(readsPastABlock, static_cast<char*>(stack) + kStack, CLONE_VM | CLONE_VFORK, block);
+        int status = 0;
+        if (child < 0 || ::waitpid(child, &status, __WALL) != child)
+            ::_exit(2);
+        ::_exit(WIFEXITED(status) && WEXITSTATUS(status) == 1 ? 0 : 1);
+    }
+    int status = 0;
+    return copy > 0 && ::waitpid(copy, &status, 0) == copy && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// A report of a sanitizer fails the test that ran the process it came from,
+// whichever that process is. Here each is made on purpose, and taken as
+// the one report that the row provokes, so that it fails nothing: a read
+// past a block in a child that shares the window's memory, as its keeper
+// does, and reported on the test's output; an overflow of an int in a
+// program that the window runs as its reader, and in one that the probe's
+// window runs, reported in the files the tests look at.
+TEST_F(PictureSessionTest, ReportsOfTheSanitizersInEveryProcessAreSeen)
+{
+    if (!sanitizerreports::active())
+        GTEST_SKIP() << "built without the sanitizers";
+    ASSERT_TRUE(sanitizerreports::taken().empty());
+    const fs::path picture = photo("photo.png");
+    const std::string overflows = "runtime error: signed integer overflow";
+    const std::string failed = "The picture's reader failed with exit status 1.";
+    struct Case {
+        const char* name;
+        std::function<std::string()> provoke; // what the window says of it
+        std::string window;
+        std::string report;
+    };
+    const Case cases[] = {
+        {"a child that shares the window's memory",
+         [] {
+             std::fputs("This test makes AddressSanitizer report a heap-buffer-overflow on purpose:\n", stderr);
+             return std::string(sharedChildDiesOfItsReport() ? "died" : "lived");
+         },
+         "died", "died of a sanitizer's report"},
+        {"the window's reader",
+         [&] {
+             pictureimport::ReadingLimits limits;
+             limits.reader = OVOLAN_UNDEFINED_READER;
+             return pictureimport::reducedPicture(QString::fromStdString(picture.string()), limits).reason.toStdString();
+         },
+         failed, overflows},
+        {"the reader of the probe's window",
+         [&] { return probe(kProbe, picture, dir, Session{}, {readerOption(OVOLAN_UNDEFINED_READER)}).reason; }, failed,
+         overflows},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.provoke(), c.window);
+        const std::vector<std::string> reports = sanitizerreports::taken();
+        ASSERT_EQ(reports.size(), 1u) << ::testing::PrintToString(reports);
+        EXPECT_NE(reports[0].find(c.report), std::string::npos) << reports[0];
     }
 }
 

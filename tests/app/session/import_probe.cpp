@@ -5,15 +5,17 @@
 // It finds the reader beside itself, as the window does.
 //
 //     ovolan-import-probe [--reader=PATH] [--time=MS] [--times=N] [--threads=N]
-//                         [--processes-left=N] [--subreaper] [--facts=FILE]
-//                         <picture> <reduced.png>
+//                         [--processes-left=N] [--subreaper] [--picture-at=FD]
+//                         [--facts=FILE] <picture> <reduced.png>
 //
 // --times reads the picture N times; --threads starts N threads that each
 // allocate and wait until the end; --processes-left holds the user to N
 // more processes or threads than it has; --subreaper makes the probe the
 // parent of every orphan among its descendants, as an init or a service
-// manager is; --facts notes the process's descriptors, children and address
-// space. Prints the reason when the picture is not had, and writes the
+// manager is; --picture-at leaves FD the lowest free descriptor, so that
+// the window opens the picture there; --facts notes the process's
+// descriptors, children and address space, and that after the first
+// reading. Prints the reason when the picture is not had, and writes the
 // reduced picture when it is; exits 0 then, 1 otherwise.
 #include "app/PictureImport.h"
 
@@ -34,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -124,6 +127,23 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// Every descriptor from 3 below `fd` open, `fd` itself free (closed, where
+// the probe inherited it), and `facts` moved above it.
+bool leaveFree(int fd, std::FILE*& facts)
+{
+    const int moved = ::fcntl(::fileno(facts), F_DUPFD_CLOEXEC, fd + 1);
+    if (moved < 0)
+        return false;
+    std::fclose(facts);
+    facts = ::fdopen(moved, "w");
+    for (int below = 3; below < fd; ++below) {
+        if (::fcntl(below, F_GETFD) == -1 && ::open("/dev/null", O_RDONLY | O_CLOEXEC) != below)
+            return false;
+    }
+    ::close(fd);
+    return facts != nullptr;
+}
+
 const char* option(const char* arg, const char* name)
 {
     const std::size_t length = std::strlen(name);
@@ -138,6 +158,7 @@ int main(int argc, char** argv)
     int times = 1;
     int threads = 0;
     long long processesLeft = -1;
+    int pictureAt = -1;
     bool subreaper = false;
     std::string factsFile;
     std::vector<const char*> files;
@@ -152,6 +173,8 @@ int main(int argc, char** argv)
             threads = std::atoi(v);
         else if (const char* v = option(argv[i], "--processes-left="))
             processesLeft = std::atoll(v);
+        else if (const char* v = option(argv[i], "--picture-at="))
+            pictureAt = std::atoi(v);
         else if (std::strcmp(argv[i], "--subreaper") == 0)
             subreaper = true;
         else if (const char* v = option(argv[i], "--facts="))
@@ -161,7 +184,7 @@ int main(int argc, char** argv)
     }
     if (files.size() != 2 || times < 1) {
         std::fputs("usage: ovolan-import-probe [--reader=PATH] [--time=MS] [--times=N] [--threads=N] "
-                   "[--processes-left=N] [--subreaper] [--facts=FILE] <picture> <reduced.png>\n",
+                   "[--processes-left=N] [--subreaper] [--picture-at=FD] [--facts=FILE] <picture> <reduced.png>\n",
                    stderr);
         return 2;
     }
@@ -170,11 +193,14 @@ int main(int argc, char** argv)
         return 2;
     }
     const Allocating allocating(threads);
-    std::ofstream facts;
-    if (!factsFile.empty())
-        facts.open(factsFile);
-    facts << "descriptors-before " << descriptors() << "\n";
-    facts << "address-space-at-rest " << statusField("self", "VmSize:") * 1024 << "\n";
+    std::FILE* facts = std::fopen(factsFile.empty() ? "/dev/null" : factsFile.c_str(), "we");
+    if (facts == nullptr || (pictureAt >= 0 && !leaveFree(pictureAt, facts))) {
+        std::perror("facts");
+        return 2;
+    }
+    const auto note = [&](const char* name, long long value) { std::fprintf(facts, "%s %lld\n", name, value); };
+    note("descriptors-before", descriptors());
+    note("address-space-at-rest", statusField("self", "VmSize:") * 1024);
     if (processesLeft >= 0) {
         const rlim_t allowed = static_cast<rlim_t>(usersThreads() + processesLeft);
         const rlimit processes{allowed, allowed};
@@ -184,11 +210,15 @@ int main(int argc, char** argv)
         }
     }
     pictureimport::Picture picture;
-    for (int i = 0; i < times; ++i)
+    for (int i = 0; i < times; ++i) {
         picture = pictureimport::reducedPicture(QFile::decodeName(files[0]), limits);
-    facts << "descriptors-after " << descriptors() << "\n";
-    facts << "address-space-after " << statusField("self", "VmSize:") * 1024 << "\n";
-    facts << "child-left " << childLeft() << "\n";
+        if (i == 0)
+            note("address-space-after-one", statusField("self", "VmSize:") * 1024);
+    }
+    note("descriptors-after", descriptors());
+    note("address-space-after", statusField("self", "VmSize:") * 1024);
+    note("child-left", childLeft());
+    std::fclose(facts);
     if (picture.image.isNull()) {
         std::fputs(picture.reason.toUtf8().constData(), stdout);
         return 1;

@@ -8,11 +8,15 @@
 //     OVOLAN_NO_THREADS=1    every thread refused, as a seccomp filter may
 //                            refuse clone: pthread_create returns EPERM and
 //                            leaves errno as something else, as it may
+//     OVOLAN_DEEP_EXECVE=1   execve takes 16 KB of the caller's stack before
+//                            it calls on, as a command logger's wrapper,
+//                            preloaded system-wide, may
 //
 // Calls the program makes through libc are answered; glibc's own calls
 // inside itself are not.
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 
@@ -28,6 +32,7 @@ using Gettimeofday = int (*)(timeval*, void*);
 using Time = time_t (*)(time_t*);
 using Mmap = void* (*)(void*, size_t, int, int, int, off_t);
 using PthreadCreate = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+using Execve = int (*)(const char*, char* const*, char* const*);
 
 // Resolved as the library loads, or at the first call where a library that
 // loaded before it calls first: a child that shares the program's memory
@@ -38,10 +43,12 @@ Time realTime;
 Mmap realMmap;
 Mmap realMmap64;
 PthreadCreate realPthreadCreate;
+Execve realExecve;
 
 long clockStep = 0;
 bool noStacks = false;
 bool noThreads = false;
+bool deepExecve = false;
 std::atomic<long> readings{0};
 
 template <typename Function>
@@ -58,12 +65,14 @@ __attribute__((constructor)) void load()
         clockStep = std::strtol(step, nullptr, 10);
     noStacks = std::getenv("OVOLAN_NO_STACKS") != nullptr;
     noThreads = std::getenv("OVOLAN_NO_THREADS") != nullptr;
+    deepExecve = std::getenv("OVOLAN_DEEP_EXECVE") != nullptr;
     real(realClockGettime, "clock_gettime");
     real(realGettimeofday, "gettimeofday");
     real(realTime, "time");
     real(realMmap, "mmap");
     real(realMmap64, "mmap64");
     real(realPthreadCreate, "pthread_create");
+    real(realExecve, "execve");
 }
 
 // How far the system's clock has stepped by this reading of it.
@@ -126,6 +135,16 @@ int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*
         return real(realPthreadCreate, "pthread_create")(thread, attributes, start, argument);
     errno = ENOEXEC;
     return EPERM;
+}
+
+int execve(const char* path, char* const argv[], char* const envp[])
+{
+    if (deepExecve) {
+        volatile char frame[16 * 1024];
+        for (std::size_t at = sizeof frame; at > 0; at -= 64)
+            frame[at - 1] = 0;
+    }
+    return real(realExecve, "execve")(path, argv, envp);
 }
 
 } // extern "C"
