@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 // The X, D-Bus and GL libraries keep allocations until exit that the leak
 // checker would report as ours; the library tests still check for leaks.
@@ -26,6 +29,21 @@ int main(int argc, char** argv)
     }
     qputenv("QT_QPA_PLATFORM", "xcb");
     qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    // Qt's file dialogs remember their folders in the user's settings: each
+    // test program keeps its own, so that no test starts where another, or
+    // the user, left off, and the user's are left alone.
+    char settings[] = "/tmp/ovolan-test-settings-XXXXXX";
+    if (::mkdtemp(settings) == nullptr) {
+        std::perror("The window tests found no folder for their settings");
+        return 1;
+    }
+    qputenv("XDG_CONFIG_HOME", settings);
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(settings, ignored);
+    return result;
 }
