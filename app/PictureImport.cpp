@@ -244,7 +244,7 @@ HeldTo heldTo(const ReadingLimits& limits, const rlimit& sessionsMemory, const r
 // The first cause that holds gives the reason, in this order, so that of
 // causes that come together the one that set off the others is named:
 // - the keeper failed, and nothing it heard can be trusted;
-// - nothing could be started;
+// - nothing could be started, or the reader's process not made ready;
 // - the reader's own word that memory or a thread could not be had, sent
 //   the moment it happened: a crash or the kernel's SIGKILL may follow;
 // - what stopped it from outside: the processor's limit (the session's

@@ -61,8 +61,8 @@ std::string hintOf(const std::string& name)
 }
 
 // The stem of a hidden name beside `name`: a dot, the start of `name`, then
-// `tail`. Appended to, not inserted before: GCC 12 takes "." + a temporary
-// for a copy that overlaps itself.
+// `tail`. Built by appending: for "." + a temporary, GCC 12 warns of a copy
+// that overlaps itself, which it is not.
 std::string hiddenStem(const std::string& name, const char* tail)
 {
     std::string stem = ".";
