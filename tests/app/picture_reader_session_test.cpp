@@ -872,21 +872,21 @@ TEST_F(PictureSessionTest, ThreadsThatCannotStartAreSaidToBeWhy)
     struct Case {
         const char* name;
         std::vector<std::string> options;
+        bool counted; // holds the user to a count of processes
         std::string reason; // empty: the picture imports
     };
     const Case cases[] = {
         // The probe, its keeper and its reader, and no thread more.
-        {"no process left", {"--processes-left=2"},
+        {"no process left", {"--processes-left=2"}, true,
          "The picture is 1500 × 1000 pixels: its reader could not start the threads it needs, as this session allows "
          "no more processes."},
-        {"threads refused", {readerOption(refusing)},
+        {"threads refused", {readerOption(refusing)}, false,
          "The picture is 1500 × 1000 pixels: its reader could not start the threads it needs: Operation not permitted."},
-        {"free", {}, {}},
+        {"free", {}, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool counted = !c.options.empty() && c.options[0].rfind("--processes-left=", 0) == 0;
-        if (counted && !session.user) {
+        if (c.counted && !session.user) {
             std::fprintf(stderr, "Not run as root: \"%s\" would count the processes of the whole suite.\n", c.name);
             continue;
         }

@@ -60,29 +60,6 @@ char gNotePrefix[PATH_MAX] = {}; // "<folder>/died.", for a dying process
     ::close(fd);
 }
 
-// Every report in the folder, with the name of its file, which holds the
-// pid; each file removed once read.
-std::vector<std::string> collect()
-{
-    std::vector<std::string> reports;
-    if (gFolder.empty())
-        return reports;
-    std::error_code error;
-    std::vector<fs::path> files;
-    for (fs::directory_iterator it(gFolder, error), end; !error && it != end; it.increment(error))
-        files.push_back(it->path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-        // "died.<pid>" or "report.<pid>"
-        const std::string name = file.filename().string();
-        const std::string pid = name.substr(name.find('.') + 1);
-        std::ifstream in(file, std::ios::binary);
-        reports.push_back("process " + pid + ": " + std::string(std::istreambuf_iterator<char>(in), {}));
-        fs::remove(file, error);
-    }
-    return reports;
-}
-
 void failFor(const std::vector<std::string>& reports)
 {
     for (const std::string& report : reports)
@@ -92,8 +69,8 @@ void failFor(const std::vector<std::string>& reports)
 // Looks after each test, and once more when all have run for a report that
 // came after the last test ended.
 class Listener : public ::testing::EmptyTestEventListener {
-    void OnTestEnd(const ::testing::TestInfo&) override { failFor(collect()); }
-    void OnTestIterationEnd(const ::testing::UnitTest&, int) override { failFor(collect()); }
+    void OnTestEnd(const ::testing::TestInfo&) override { failFor(taken()); }
+    void OnTestIterationEnd(const ::testing::UnitTest&, int) override { failFor(taken()); }
 };
 
 // As the program starts, before any thread or child: the folder, open to
@@ -139,9 +116,27 @@ bool active()
     return kActive;
 }
 
+// Every report in the folder, with the name of its file, which holds the
+// pid; each file removed once read.
 std::vector<std::string> taken()
 {
-    return collect();
+    std::vector<std::string> reports;
+    if (gFolder.empty())
+        return reports;
+    std::error_code error;
+    std::vector<fs::path> files;
+    for (fs::directory_iterator it(gFolder, error), end; !error && it != end; it.increment(error))
+        files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        // "died.<pid>" or "report.<pid>"
+        const std::string name = file.filename().string();
+        const std::string pid = name.substr(name.find('.') + 1);
+        std::ifstream in(file, std::ios::binary);
+        reports.push_back("process " + pid + ": " + std::string(std::istreambuf_iterator<char>(in), {}));
+        fs::remove(file, error);
+    }
+    return reports;
 }
 
 } // namespace sanitizerreports
